@@ -65,8 +65,12 @@ class FileServices {
     // Deletes a file; 53 when there is no such file.
     virtual void kill(const std::string& name) = 0;
     // Renames a file; 58 when the new name exists (in any letter case). Never
-    // replaces a file. The folder entry is on disk when rename returns.
+    // replaces a file. The rename is atomic at once; it is certain to outlive
+    // a power cut once syncRenames has returned.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Puts on disk the folder entries that renames have changed since the
+    // last call. A folder whose sync fails stays to be synced by the next call.
+    virtual void syncRenames() = 0;
 
     // Every entry of the folder of `name` (files, folders, hidden ones too)
     // whose name equals the file name of `name` without regard to letter

@@ -120,7 +120,13 @@ struct stat checkPlainFile(int fd) {
 
 HostFileServices::HostFileServices(DriveTable& drives) : drives_(drives) {}
 
-HostFileServices::~HostFileServices() = default;
+HostFileServices::~HostFileServices() {
+    try {
+        syncRenames();
+    } catch (const Failure&) {
+        // Nobody is left to tell: every run syncs its renames before it ends.
+    }
+}
 
 std::string HostFileServices::dir(const std::string& pattern, int attributes) {
     listing_.clear();
@@ -345,8 +351,15 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path target = drives_.toHost(to);
     if (::lstat(target.c_str(), &st) == 0) throw Failure(err::kFileExists);
     renameNoReplace(source, target, from, to);
-    syncFolder(target.parent_path());
-    if (source.parent_path() != target.parent_path()) syncFolder(source.parent_path());
+    unsyncedFolders_.insert(target.parent_path());
+    unsyncedFolders_.insert(source.parent_path());
+}
+
+void HostFileServices::syncRenames() {
+    while (!unsyncedFolders_.empty()) {
+        syncFolder(*unsyncedFolders_.begin());
+        unsyncedFolders_.erase(unsyncedFolders_.begin());
+    }
 }
 
 std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {

@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,11 @@ class HostFileServices : public FileServices {
     bool isOpen(int number) const override;
 
     void kill(const std::string& name) override;
+    // The folder is synced by syncRenames, not here: one sync of a folder
+    // puts every rename made in it on disk, where a sync per rename made the
+    // journal commit several times for each rewritten project.
     void rename(const std::string& from, const std::string& to) override;
+    void syncRenames() override;
     // Every entry of the folder counts, hidden entries and folders included;
     // they come from the folder's index where it has one.
     std::vector<std::string> caseVariants(const std::string& name) override;
@@ -67,6 +73,8 @@ class HostFileServices : public FileServices {
 
     DriveTable& drives_;
     std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
+    // Folders whose entries renames changed since the last syncRenames.
+    std::set<std::filesystem::path> unsyncedFolders_;
     std::vector<std::string> listing_;
     std::size_t listingNext_ = 0;
     bool listingActive_ = false;

@@ -47,7 +47,17 @@ Outcome RecorrerSeleccion(Corrida& corrida) {
             ++e.IndiceLista;
             return e.IndiceLista <= e.UltimoIndice ? 27 : kFin;
         })
-        .step(kFin, [] { return Procedure::kReturn; });
+        .step(
+            kFin,
+            [&] {
+                // What the rewrites renamed is put on disk once, before the
+                // run reports its end: each temporary file was synced before
+                // it took its project's name, so until then a power cut can
+                // only undo whole renames, never lose a project's content.
+                corrida.sv.files.syncRenames();
+                return Procedure::kReturn;
+            },
+            Procedure::kReturn);
     return walk.run(corrida.onFailure, 26);
 }
 

@@ -18,6 +18,7 @@ ssize_t __real_write(int fd, const void* buffer, size_t count);
 int __real_unlink(const char* path);
 int __real_renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                      unsigned flags);
+int __real_fsync(int fd);
 }
 
 namespace morvane::testing::faults {
@@ -46,6 +47,13 @@ ReadFault readFault;
 SpaceLimit space;
 std::vector<UnlinkFault> unlinkFaults;
 bool noRenameNoReplace = false;
+struct SyncFault {
+    std::string suffix;
+    int error = 0;
+};
+SyncFault syncFault;
+bool logging = false;
+std::vector<std::string> events;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return !suffix.empty() && text.size() >= suffix.size() &&
@@ -81,11 +89,23 @@ void failUnlink(const std::string& pathSuffix, int error, int times) {
 
 void withoutRenameNoReplace(bool on) { noRenameNoReplace = on; }
 
+void failSyncOnce(const std::string& pathSuffix, int error) { syncFault = {pathSuffix, error}; }
+
+void startLog() {
+    events.clear();
+    logging = true;
+}
+
+const std::vector<std::string>& log() { return events; }
+
 void reset() {
     readFault = {};
     space = {};
     unlinkFaults.clear();
     noRenameNoReplace = false;
+    syncFault = {};
+    logging = false;
+    events.clear();
 }
 
 }  // namespace morvane::testing::faults
@@ -139,7 +159,21 @@ int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char*
         errno = EINVAL;
         return -1;
     }
-    return __real_renameat2(fromFolder, from, toFolder, to, flags);
+    const int result = __real_renameat2(fromFolder, from, toFolder, to, flags);
+    if (logging && result == 0) events.push_back(std::string("rename ") + from + " -> " + to);
+    return result;
+}
+
+int __wrap_fsync(int fd) {
+    const std::string path = pathOf(fd);
+    if (!syncFault.suffix.empty() && endsWith(path, syncFault.suffix)) {
+        errno = syncFault.error;
+        syncFault = {};
+        return -1;
+    }
+    const int result = __real_fsync(fd);
+    if (logging && result == 0) events.push_back("fsync " + path);
+    return result;
 }
 
 }  // extern "C"

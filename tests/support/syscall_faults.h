@@ -1,5 +1,5 @@
 // Faults injected where the program meets the host: the read, write, unlink
-// and renameat2 calls of the program's own code. A test program linked with
+// renameat2 and fsync calls of the program's own code. A test program linked with
 // the library `morvane_syscall_faults` has those calls wrapped (the linker's
 // --wrap), so the real line reader and writer, the real file services and the
 // real run meet a failing disk exactly as they would meet one on a host.
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace morvane::testing::faults {
 
@@ -34,7 +35,16 @@ void failUnlink(const std::string& pathSuffix, int error, int times);
 // replacing, so the rename falls back to link and unlink.
 void withoutRenameNoReplace(bool on);
 
-// Disarms every fault.
+// The next fsync of a descriptor whose host path ends with `pathSuffix`
+// fails with `error` (EIO: a disk that could not take the data).
+void failSyncOnce(const std::string& pathSuffix, int error);
+
+// From now on every fsync and renameat2 of the program is written down, in
+// order, as "fsync <host path>" and "rename <host path> -> <host path>".
+void startLog();
+const std::vector<std::string>& log();
+
+// Disarms every fault and stops the log.
 void reset();
 
 }  // namespace morvane::testing::faults

@@ -59,6 +59,8 @@ class HostFileServices : public FileServices {
     // with the read-only attribute, which is neither written, deleted nor
     // renamed.
     void rename(const std::string& from, const std::string& to) override;
+    // Nothing is left to sync: each rename was written through.
+    void syncRenames() override {}
 
     static constexpr int kMaxFileNumber = 255;
 

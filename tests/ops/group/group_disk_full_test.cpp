@@ -33,6 +33,7 @@ class FullDisk : public FileServices {
     bool isOpen(int f) const override { return host_.isOpen(f); }
     void kill(const std::string& n) override { host_.kill(n); }
     void rename(const std::string& a, const std::string& b) override { host_.rename(a, b); }
+    void syncRenames() override { host_.syncRenames(); }
 
   private:
     FileServices& host_;

@@ -62,6 +62,10 @@ class ArchivosRegistrados : public FileServices {
         anotar("rename " + a + " -> " + b);
         real_.rename(a, b);
     }
+    void syncRenames() override {
+        anotar("syncRenames");
+        real_.syncRenames();
+    }
 
   private:
     void anotar(const std::string& llamada) {
