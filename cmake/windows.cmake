@@ -23,9 +23,10 @@ target_include_directories(morvane_test_support INTERFACE
 target_compile_definitions(morvane_test_support INTERFACE
     MORVANE_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
 
-# Test programs of the Linux build that make their faults with POSIX calls
-# (chmod, geteuid, stat's inode numbers, an injected read): they run on Linux.
-set(MORVANE_LINUX_ONLY_TESTS run_controller_tests search_read_fault_tests replace_tests)
+# Test programs of the Linux build that run on Linux only: the read faults are
+# injected by wrapping the C library's read() at link time (the linker's
+# --wrap), and the Windows services read through ReadFile.
+set(MORVANE_LINUX_ONLY_TESTS search_read_fault_tests)
 # Cases of the shared suites that cannot hold on Windows, each for its reason.
 set(MORVANE_WINE_EXCLUDED_group_tests
     # The corpus is reached through symbolic links, which mingw's

@@ -244,9 +244,43 @@ TEST(Walk, AListLongerThanSixteenBitsIsWalkedWhole) {
     EXPECT_EQ(f.toolkit.boxes, (std::vector<Box>{finalizadoBox()}));
 }
 
+// A path as the program takes it, in UTF-8 (on Linux, the name's own bytes).
+std::string utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // The shared corpus of real project files, searched for a few texts; the
-// marks are compared with GNU grep's list of matching files.
-std::set<std::string> grepMatches(const std::filesystem::path& root, const std::string& text) {
+// marks are compared with an independent list of the matching files, each
+// given by its path relative to the corpus folder.
+#ifdef _WIN32
+// Windows has no grep, and Wine's findstr finds nothing: each project file is
+// read here and searched for the text as grep -F -i does in the C locale, with
+// only ASCII letters folded (the texts below are plain ASCII), and an empty
+// file, which has no line, never listed.
+std::set<std::string> independentMatches(const std::filesystem::path& root,
+                                         const std::string& text) {
+    const auto lower = [](std::string s) {
+        for (char& c : s) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return s;
+    };
+    const std::string wanted = lower(text);
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().extension() != ".vbp") continue;
+        const std::string bytes = testing::readBytes(e.path());
+        if (!bytes.empty() && lower(bytes).find(wanted) != std::string::npos) {
+            out.insert(utf8Of(std::filesystem::relative(e.path(), root).lexically_normal()));
+        }
+    }
+    return out;
+}
+#else
+// GNU grep's list.
+std::set<std::string> independentMatches(const std::filesystem::path& root,
+                                         const std::string& text) {
     // grep compares bytes in the C locale; the texts below are plain ASCII, so
     // its letter case rules are those of the code page for them.
     const std::string cmd = "cd '" + root.string() +
@@ -259,28 +293,34 @@ std::set<std::string> grepMatches(const std::filesystem::path& root, const std::
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         std::string s(line);
         if (!s.empty() && s.back() == '\n') s.pop_back();
-        out.insert(std::filesystem::path(s).lexically_normal().string());
+        out.insert(utf8Of(std::filesystem::path(s).lexically_normal()));
     }
     pclose(pipe);
     return out;
 }
+#endif
 
 TEST(Walk, CorpusMarksMatchAnIndependentSearch) {
     const std::filesystem::path corpus = testing::corpusFolder();
     if (corpus.empty()) GTEST_SKIP() << "the shared corpus folder is not beside this checkout";
+#ifndef _WIN32
     if (std::system("grep --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "grep is missing";
+#endif
 
     RunFixture f;
     f.drive.drives().map('k', corpus);
-    std::vector<std::string> rels;
+    // Relative paths, kept as the host's paths: on Windows a narrow string of
+    // a name outside the code page would not name the file.
+    std::vector<std::filesystem::path> rels;
     for (const auto& e : std::filesystem::recursive_directory_iterator(corpus)) {
         if (!e.is_regular_file() || e.path().extension() != ".vbp") continue;
-        rels.push_back(std::filesystem::relative(e.path(), corpus).string());
+        rels.push_back(std::filesystem::relative(e.path(), corpus));
     }
-    std::sort(rels.begin(), rels.end());
+    std::sort(rels.begin(), rels.end(),
+              [](const auto& a, const auto& b) { return utf8Of(a) < utf8Of(b); });
     ASSERT_GT(rels.size(), 100u);
     for (const auto& rel : rels) {
-        std::string entry = "k:\\" + rel;
+        std::string entry = "k:\\" + utf8Of(rel);
         std::replace(entry.begin(), entry.end(), '/', '\\');
         f.form.add(entry, false);
     }
@@ -290,14 +330,14 @@ TEST(Walk, CorpusMarksMatchAnIndependentSearch) {
          {"mscomctl", "STARTUP=\"SUB MAIN\"", "Form", "exename32=", "ThreadPerObject", "retained=1",
           "CompatibleMode=\"0\"", "", "zz-no-such-text-zz"}) {
         SCOPED_TRACE(text);
-        const std::set<std::string> grep = grepMatches(corpus, text);
+        const std::set<std::string> independent = independentMatches(corpus, text);
         f.toolkit.boxes.clear();
         const std::vector<bool> marks = searchRun(f, text);
         EXPECT_EQ(f.toolkit.boxes, (std::vector<Box>{finalizadoBox()}));
         std::size_t marked = 0;
         for (std::size_t i = 0; i < rels.size(); ++i) {
-            const bool inGrep = grep.count(std::filesystem::path(rels[i]).lexically_normal()) > 0;
-            EXPECT_EQ(marks[i], inGrep) << rels[i];
+            const bool found = independent.count(utf8Of(rels[i].lexically_normal())) > 0;
+            EXPECT_EQ(marks[i], found) << utf8Of(rels[i]);
             marked += marks[i];
         }
         if (marked > 0 && marked < rels.size()) ++withSome;

@@ -49,6 +49,13 @@ class CaseTwins : public Reescritura, public ::testing::WithParamInterface<TwinC
         form.add(GetParam().upperFirst ? lower : upper, true);
     }
 
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in letter case: "
+                        "Ventas.vbp is written over Ventas.VBP";
+#endif
+    }
+
     static std::string clash() {
         return standardDescription(err::kFileExists) +
                ": C:\\P\\Ventas.VBP y C:\\P\\Ventas.vbp solo se distinguen por mayúsculas y "
@@ -70,7 +77,8 @@ TEST_P(CaseTwins, NeitherTwinIsRewrittenAndNothingIsLost) {
     for (const Box& box : toolkit.boxes) shown.push_back(box.text);
     const std::vector<std::string> clashes(GetParam().answer == mb::kRetry ? 2 : 1, clash());
     std::vector<std::string> expected{toolkit.boxes.front().text};
-    for (int twin = 0; twin < 2; ++twin) expected.insert(expected.end(), clashes.begin(), clashes.end());
+    for (int twin = 0; twin < 2; ++twin)
+        expected.insert(expected.end(), clashes.begin(), clashes.end());
     expected.push_back("Proceso Finalizado");
     EXPECT_EQ(shown, expected);
 
@@ -80,15 +88,14 @@ TEST_P(CaseTwins, NeitherTwinIsRewrittenAndNothingIsLost) {
     EXPECT_EQ(contents(host("P")), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CaseTwins,
-    ::testing::Values(TwinCase{"UpperFirstIgnore", true, mb::kIgnore},
-                      TwinCase{"UpperFirstAbort", true, mb::kAbort},
-                      TwinCase{"UpperFirstRetry", true, mb::kRetry},
-                      TwinCase{"LowerFirstIgnore", false, mb::kIgnore},
-                      TwinCase{"LowerFirstAbort", false, mb::kAbort},
-                      TwinCase{"LowerFirstRetry", false, mb::kRetry}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, CaseTwins,
+                         ::testing::Values(TwinCase{"UpperFirstIgnore", true, mb::kIgnore},
+                                           TwinCase{"UpperFirstAbort", true, mb::kAbort},
+                                           TwinCase{"UpperFirstRetry", true, mb::kRetry},
+                                           TwinCase{"LowerFirstIgnore", false, mb::kIgnore},
+                                           TwinCase{"LowerFirstAbort", false, mb::kAbort},
+                                           TwinCase{"LowerFirstRetry", false, mb::kRetry}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A name that only exists in another letter case is still found, as on a
 // host that ignores letter case.
@@ -105,6 +112,10 @@ TEST_F(Reescritura, AProjectSpelledInAnotherCaseIsStillRewritten) {
 // Two earlier backups that differ only in letter case: neither is deleted, the
 // rotation fails without replacing anything, and the project keeps its name.
 TEST_F(Reescritura, TwoBackupsInDifferentCaseAreNeitherDeleted) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in letter case: "
+                    "ventas.old is written over Ventas.OLD";
+#endif
     writeBytes(host("P/Ventas.vbp"), "Name=\"Ventas\"\r\n");
     writeBytes(host("P/Ventas.OLD"), "uno");
     writeBytes(host("P/ventas.old"), "dos");

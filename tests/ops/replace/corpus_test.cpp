@@ -63,13 +63,17 @@ TEST_F(Corpus, ConCoincidenciasSoloCambianEllas) {
         SCOPED_TRACE(origen.string());
         const std::string antes = readBytes(origen);
         std::filesystem::remove_all(host("Corpus"));
-        // The file's own name, so that names of every kind are rewritten.
-        const std::string nombre = origen.filename().string();
-        writeBytes(host("Corpus/" + nombre), antes);
+        // The file's own name, so that names of every kind are rewritten. The
+        // program takes its paths in UTF-8; the copy is made through the
+        // host's own path, never through a narrow string of it.
+        const std::filesystem::path copia = host("Corpus") / origen.filename();
+        const std::u8string nombre = origen.filename().u8string();
+        writeBytes(copia, antes);
 
-        reemplazar("C:\\Corpus\\" + nombre, "reference", "REFERENCE");
+        reemplazar("C:\\Corpus\\" + std::string(nombre.begin(), nombre.end()), "reference",
+                   "REFERENCE");
 
-        const std::string despues = readBytes(host("Corpus/" + nombre));
+        const std::string despues = readBytes(copia);
         EXPECT_EQ(despues, palabraEnMayusculas(conFinesCRLF(antes), "reference"));
         if (despues != conFinesCRLF(antes)) ++conCambios;
     }

@@ -1,13 +1,16 @@
 // Rewriting project files on real files: line ends, backups over several
 // runs, the status line, and the steps a failure resumes at.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "reescritura_fixture.h"
+#include "support/unreadable_file.h"
 
 namespace morvane::testing {
 namespace {
@@ -145,45 +148,19 @@ TEST_F(Reescritura, DesbordamientoEnUnaLinea) {
     EXPECT_EQ(readBytes(host(kRespaldo)), "X=a\r\nTitle=otro\r\n");
 }
 
-// A fault that keeps the project file from being read: without read
-// permission, or where permissions do not stop reads (running as root), a
-// folder under the project's name.
-struct Ilegible {
-    std::filesystem::path archivo;
-    std::string contenido;
-    bool comoCarpeta = ::geteuid() == 0;
-
-    void poner() {
-        if (comoCarpeta) {
-            std::filesystem::remove(archivo);
-            std::filesystem::create_directory(archivo);
-        } else {
-            ::chmod(archivo.c_str(), 0);
-        }
-    }
-    void quitar() {
-        if (comoCarpeta) {
-            std::filesystem::remove(archivo);
-            writeBytes(archivo, contenido);
-        } else {
-            ::chmod(archivo.c_str(), 0644);
-        }
-    }
-    int numero() const { return comoCarpeta ? err::kPathFileAccess : err::kPermissionDenied; }
-};
-
 TEST_F(Reescritura, ReintentarLaApertura) {
-    Ilegible fallo{host(kProyecto), "Name=Viejo\r\n"};
-    writeBytes(host(kProyecto), fallo.contenido);
-    fallo.poner();
+    // The project file cannot be opened, made so as this host allows (support/unreadable_file.h).
+    UnreadableFile fallo{host(kProyecto), "Name=Viejo\r\n"};
+    writeBytes(host(kProyecto), fallo.content());
+    fallo.make();
     // The first box is answered Retry after the fault is mended.
     toolkit.answers = {mb::kRetry};
-    toolkit.alMostrar = [&](const std::string&) { fallo.quitar(); };
+    toolkit.alMostrar = [&](const std::string&) { fallo.mend(); };
 
     reemplazar(kRuta, "viejo", "Nuevo");
 
     ASSERT_EQ(toolkit.boxes.size(), 1u);
-    EXPECT_EQ(toolkit.boxes[0].text, descripcion(fallo.numero()));
+    EXPECT_EQ(toolkit.boxes[0].text, descripcion(fallo.failure()));
     EXPECT_EQ(readBytes(host(kProyecto)), "Name=Nuevo\r\n");
     EXPECT_EQ(readBytes(host(kRespaldo)), "Name=Viejo\r\n");
 }
@@ -195,19 +172,19 @@ TEST_F(Reescritura, IgnorarLaAperturaNoReemplazaElProyecto) {
     for (const int respuesta : {mb::kIgnore, mb::kAbort}) {
         SCOPED_TRACE(respuesta);
         std::filesystem::remove_all(host("Proyectos"));
-        Ilegible fallo{host(kProyecto), "Name=Viejo\r\n"};
-        writeBytes(host(kProyecto), fallo.contenido);
+        UnreadableFile fallo{host(kProyecto), "Name=Viejo\r\n"};
+        writeBytes(host(kProyecto), fallo.content());
         writeBytes(host(kRespaldo), "respaldo\r\n");
-        fallo.poner();
+        fallo.make();
         toolkit.boxes.clear();
         toolkit.answers = {respuesta};
 
         reemplazar(kRuta, "viejo", "Nuevo");
 
         ASSERT_EQ(toolkit.boxes.size(), 1u);
-        EXPECT_EQ(toolkit.boxes[0].text, descripcion(fallo.numero()));
+        EXPECT_EQ(toolkit.boxes[0].text, descripcion(fallo.failure()));
         EXPECT_EQ(nombres("Proyectos"), (std::vector<std::string>{"Ventas.OLD", "Ventas.vbp"}));
-        fallo.quitar();
+        fallo.mend();
         EXPECT_EQ(readBytes(host(kProyecto)), "Name=Viejo\r\n");
         EXPECT_EQ(readBytes(host(kRespaldo)), "respaldo\r\n");
         EXPECT_EQ(form.detalle, "...");
@@ -289,12 +266,33 @@ TEST_F(Reescritura, TextoQueElCodigoDePaginaNoTiene) {
     EXPECT_EQ(readBytes(host(kProyecto)), "Name=pi\r\nx\r\n");
 }
 
+// Makes `enlace` a symbolic link to the file `destino`. False where the host
+// makes none: Windows gives them only with a privilege or in developer mode,
+// and Wine's CreateSymbolicLinkW reports success and makes nothing.
+bool enlazar(const std::filesystem::path& destino, const std::filesystem::path& enlace) {
+#ifdef _WIN32
+    if (!::CreateSymbolicLinkW(enlace.c_str(), destino.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        return false;
+    }
+    const DWORD atributos = ::GetFileAttributesW(enlace.c_str());
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    std::filesystem::create_symlink(destino, enlace);
+    return true;
+#endif
+}
+
 TEST_F(Reescritura, ElTemporalEsUnEnlace) {
     // A link under the temporary name is replaced by a new file: nothing is
     // written through it into the file it points at.
     writeBytes(host(kProyecto), "Name=Viejo\r\n");
     writeBytes(host("Otros/victima.txt"), "no tocar\r\n");
-    std::filesystem::create_symlink(host("Otros/victima.txt"), host(kTemporal));
+    if (!enlazar(host("Otros/victima.txt"), host(kTemporal))) {
+        GTEST_SKIP() << "this host makes no symbolic link here (Windows without the privilege, "
+                        "or Wine); the hard link of TheTemporaryFileNeverWritesThroughALink "
+                        "stands for it";
+    }
 
     reemplazar(kRuta, "viejo", "Nuevo");
 
