@@ -42,8 +42,8 @@ set(MORVANE_WINE_EXCLUDED_group_tests
     "GroupNames/GroupName.GivesTheFileNameOfTheFolder/AccentedLetters")
 
 # The contract of the services, and the suites of the run and of the
-# operations that do not start the POSIX stand-in compiler.
-foreach(dir contract run ops/search ops/replace ops/group)
+# operations; the builder's suite starts tests/win32's stand-in compiler.
+foreach(dir contract run ops/search ops/replace ops/group ops/build)
     add_subdirectory(tests/${dir})
 endforeach()
 # The window of morvane.exe, on an Xvfb of its own.

@@ -177,13 +177,23 @@ TEST_P(BuilderEnd, AnyEndOfTheCompilerGivesTheFinishedCaption) {
     EXPECT_EQ(toolkit.boxes, std::vector<Box>{kFinalizadoBox});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, BuilderEnd,
-    ::testing::Values(EndCase{"Success", "MORVANE_STANDIN_EXIT", "0", 0},
-                      EndCase{"NonzeroExit", "MORVANE_STANDIN_EXIT", "2", 2},
-                      EndCase{"Terminated", "MORVANE_STANDIN_SIGNAL", "15", kSignalExitCode},
-                      EndCase{"Killed", "MORVANE_STANDIN_SIGNAL", "9", kSignalExitCode}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+const EndCase kEnds[] = {
+    {"Success", "MORVANE_STANDIN_EXIT", "0", 0},
+    {"NonzeroExit", "MORVANE_STANDIN_EXIT", "2", 2},
+#ifdef _WIN32
+    // A program cannot die of a signal here; a crash ends it with a code of
+    // its own, beyond the 0 to 255 of a POSIX exit status.
+    {"Crashed", "MORVANE_STANDIN_EXIT", "3221225477", 0xC0000005},
+#else
+    {"Terminated", "MORVANE_STANDIN_SIGNAL", "15", kSignalExitCode},
+    {"Killed", "MORVANE_STANDIN_SIGNAL", "9", kSignalExitCode},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, BuilderEnd, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Builder, ThePathReachesTheCompilerUnquotedAndSplitAtItsSpaces) {
     const std::string viejos = R"(C:\Proyectos Viejos\Ventas Norte.vbp)";
@@ -196,6 +206,12 @@ TEST_F(Builder, ThePathReachesTheCompilerUnquotedAndSplitAtItsSpaces) {
     EXPECT_EQ(commandLines(), (std::vector<std::vector<std::string>>{
                                   {"/m", R"(C:\Proyectos)", "Viejos\\Ventas", "Norte.vbp"},
                                   {"/m", R"(C:\Proyectos\$(touch)", R"(x);y|z&'w'*.vbp)"}}));
+#ifdef _WIN32
+    // Each reaches it as one command line, exactly as the builder wrote it.
+    std::vector<std::string> lines;
+    for (const auto& start : standIn.starts()) lines.push_back(start.commandLine);
+    EXPECT_EQ(lines, (std::vector<std::string>{"vb6 /m " + viejos, "vb6 /m " + raro}));
+#endif
     // The captions keep the whole path as it is.
     EXPECT_EQ(form.detalleHistory.front(), "Generando Ejecutable de: " + viejos);
     EXPECT_EQ(form.detalle, raro + " Finalizado ");

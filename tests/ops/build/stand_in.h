@@ -3,14 +3,24 @@
 // watching layer over the host's process services that ends each started
 // compiler at a chosen exit-code read, so that the number of passes of a
 // wait is exact whatever the machine's load.
+//
+// On Linux the stand-in is tests/stand_in_compiler's vb6; on Windows it is
+// tests/win32's vb6.exe, which writes the same records (no session, which
+// Windows does not have; the whole command line besides).
 #pragma once
 
+#ifdef _WIN32
+#include <stdlib.h>
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -28,36 +38,94 @@
 
 namespace morvane::testing {
 
+// The host path as UTF-8 text, for the environment and for command lines.
+inline std::string pathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+inline constexpr char kPathListSeparator = ';';
+
+inline std::wstring wideText(const std::string& utf8) {
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
+    return text;
+}
+
+inline std::string utf8Text(const std::wstring& wide) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                        nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                          nullptr, nullptr);
+    return text;
+}
+#else
+inline constexpr char kPathListSeparator = ':';
+#endif
+
 // Sets environment variables for the life of the object and puts the old
-// values back afterwards.
+// values back afterwards. On Windows the process's own environment block is
+// changed, which is what a started program inherits and where the program
+// search reads PATH, and the C runtime's copy with it.
 class ScopedEnv {
   public:
     ScopedEnv() = default;
     ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) put(it->first, it->second);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
     void set(const std::string& name, const std::string& value) {
         remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
+        put(name, value);
     }
     void unset(const std::string& name) {
         remember(name);
-        ::unsetenv(name.c_str());
+        put(name, std::nullopt);
+    }
+
+    // The variable's value (UTF-8), or nothing when it is not set.
+    static std::optional<std::string> value(const std::string& name) {
+#ifdef _WIN32
+        std::wstring text(32768, L'\0');
+        ::SetLastError(ERROR_SUCCESS);
+        const DWORD n = ::GetEnvironmentVariableW(wideText(name).c_str(), text.data(),
+                                                  static_cast<DWORD>(text.size()));
+        if (n == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        text.resize(n < text.size() ? n : 0);
+        return utf8Text(text);
+#else
+        const char* v = std::getenv(name.c_str());
+        return v ? std::optional<std::string>(v) : std::nullopt;
+#endif
     }
 
   private:
+    static void put(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+        const std::wstring wideName = wideText(name);
+        if (value) {
+            ::SetEnvironmentVariableW(wideName.c_str(), wideText(*value).c_str());
+            ::_wputenv((wideName + L"=" + wideText(*value)).c_str());
+        } else {
+            ::SetEnvironmentVariableW(wideName.c_str(), nullptr);
+            ::_wputenv((wideName + L"=").c_str());
+        }
+#else
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+#endif
+    }
     void remember(const std::string& name) {
-        const char* v = std::getenv(name.c_str());
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        saved_.emplace_back(name, value(name));
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -66,9 +134,15 @@ class ScopedEnv {
 struct StandInStart {
     pid_t pid = 0;
     std::string cwd;
-    pid_t sid = 0;
+    pid_t sid = 0;                  // Linux: the session it runs in
+    std::string commandLine;        // Windows: the command line exactly as it got it
     std::vector<std::string> args;  // without the program name
 };
+
+// The folder of the stand-in, in the host's own form.
+inline std::string standInFolder() {
+    return pathText(std::filesystem::path(MORVANE_STAND_IN_DIR).make_preferred());
+}
 
 // The stand-in's folder first on PATH, its log and its release file in
 // `folder`, and every other setting of the stand-in cleared.
@@ -76,10 +150,10 @@ class StandIn {
   public:
     explicit StandIn(const std::filesystem::path& folder)
         : log_(folder / "stand-in.log"), release_(folder / "release") {
-        const char* path = std::getenv("PATH");
-        env_.set("PATH", std::string(MORVANE_STAND_IN_DIR) + ":" + (path ? path : ""));
-        env_.set("MORVANE_STANDIN_LOG", log_.string());
-        env_.set("MORVANE_STANDIN_WAIT_FOR", release_.string());
+        env_.set("PATH",
+                 standInFolder() + kPathListSeparator + ScopedEnv::value("PATH").value_or(""));
+        env_.set("MORVANE_STANDIN_LOG", pathText(log_));
+        env_.set("MORVANE_STANDIN_WAIT_FOR", pathText(release_));
         for (const char* name : {"MORVANE_STANDIN_WAIT_MS", "MORVANE_STANDIN_EXIT",
                                  "MORVANE_STANDIN_SIGNAL", "MORVANE_STANDIN_FOREVER"}) {
             env_.unset(name);
@@ -88,12 +162,14 @@ class StandIn {
 
     // Further settings for the stand-ins started from now on.
     void set(const std::string& name, const std::string& value) { env_.set(name, value); }
-    // A PATH on which no vb6 is found.
+    // A PATH on which no vb6 is found. On Windows the program search also
+    // looks in the test program's folder, the current folder and the system
+    // folders, none of which holds a vb6.exe.
     void hideCompiler(const std::filesystem::path& emptyFolder) {
         std::filesystem::create_directories(emptyFolder);
-        env_.set("PATH", emptyFolder.string());
+        env_.set("PATH", pathText(emptyFolder));
     }
-    void showCompiler() { env_.set("PATH", std::string(MORVANE_STAND_IN_DIR)); }
+    void showCompiler() { env_.set("PATH", standInFolder()); }
 
     const std::filesystem::path& releaseFile() const { return release_; }
 
@@ -114,6 +190,8 @@ class StandIn {
                 result.back().cwd = value;
             } else if (key == "sid") {
                 result.back().sid = static_cast<pid_t>(std::stol(value));
+            } else if (key == "cmdline") {
+                result.back().commandLine = value;
             } else if (key == "arg") {
                 result.back().args.push_back(value);
             }
@@ -126,6 +204,54 @@ class StandIn {
     std::filesystem::path log_;
     std::filesystem::path release_;
 };
+
+#ifdef _WIN32
+
+// Whether the process exists and has not ended.
+inline bool isAlive(pid_t pid) {
+    const HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (h == nullptr) return false;
+    const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(h);
+    return running;
+}
+
+// Whether an ended process is gone: no handle to it is left open anywhere,
+// this program's included, so that its identifier no longer names it; what
+// a reaped child is on Linux. Wine frees a process a moment after its last
+// handle is closed (about half a second, measured on an idle machine), so a
+// process that is still there is looked for again for up to five seconds.
+inline bool isReaped(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+        if (h == nullptr) return true;
+        ::CloseHandle(h);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        ::Sleep(20);
+    }
+}
+
+// Blocks until the process has ended. A process that can no longer be
+// opened has ended and lost its last handle already.
+inline void awaitEnd(pid_t pid) {
+    const HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (h == nullptr) return;
+    const DWORD waited = ::WaitForSingleObject(h, INFINITE);
+    ::CloseHandle(h);
+    if (waited != WAIT_OBJECT_0) throw std::runtime_error("WaitForSingleObject failed");
+}
+
+// Ends the process from outside at once.
+inline bool endProcess(pid_t pid) {
+    const HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (h == nullptr) return false;
+    const bool ended = ::TerminateProcess(h, 1) != 0;
+    ::CloseHandle(h);
+    return ended;
+}
+
+#else
 
 // Whether the process exists and has not ended: running, sleeping or stopped,
 // neither a zombie nor gone.
@@ -154,6 +280,13 @@ inline void awaitEnd(pid_t pid) {
         if (errno != EINTR) throw std::runtime_error("waitid failed");
     }
 }
+
+// Ends the process from outside at once.
+inline bool endProcess(pid_t pid) {
+    return ::kill(pid, SIGKILL) == 0;
+}
+
+#endif
 
 // The host's process services with a watcher in front. Every call is written
 // to `trace`. Each start takes the next number of `endAtRead`: the stand-in
@@ -198,7 +331,10 @@ class WatchedProcesses : public ProcessServices {
         std::ostringstream s;
         s << "open access 0x" << std::hex << access << (inherit ? " inherit" : "");
         trace.push_back(s.str());
+        // Windows gives the value of a closed handle out again: the reads
+        // are counted afresh for each handle opened.
         pidOf_[h] = static_cast<pid_t>(id);
+        reads_[h] = 0;
         return h;
     }
     bool GetExitCodeProcess(ProcessHandle h, std::uint32_t& exitCode) override {
