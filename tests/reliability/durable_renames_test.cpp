@@ -18,6 +18,9 @@
 namespace morvane::testing {
 namespace {
 
+// The marked projects of every run, in list order.
+constexpr const char* kProjects[] = {"Compras", "Stock", "Ventas"};
+
 class DurableRenames : public Reescritura {
   protected:
     DurableRenames() {
@@ -25,7 +28,7 @@ class DurableRenames : public Reescritura {
         form.opcion = 1;
         form.buscar = "comun";
         form.reemplazar = "Base";
-        for (const char* name : {"Compras", "Stock", "Ventas"}) {
+        for (const char* name : kProjects) {
             writeBytes(host(std::string("P\\") + name + ".vbp"), "Name=\"comun\"\r\n");
             form.add(std::string("C:\\P\\") + name + ".vbp", true);
         }
@@ -39,7 +42,7 @@ class DurableRenames : public Reescritura {
     std::string folder() const { return host("P").string(); }
     std::string hostOf(const std::string& name) const { return host("P\\" + name).string(); }
     bool allRewritten() const {
-        for (const char* name : {"Compras", "Stock", "Ventas"}) {
+        for (const char* name : kProjects) {
             const std::string base = std::string("P\\") + name;
             if (readBytes(host(base + ".vbp")) != "Name=\"Base\"\r\n" ||
                 readBytes(host(base + ".OLD")) != "Name=\"comun\"\r\n")
@@ -60,7 +63,7 @@ TEST_F(DurableRenames, EachRewriteIsOnDiskBeforeItsRenameAndTheFolderOnceBeforeT
     EXPECT_EQ(toolkit.boxes[1].text, "Proceso Finalizado");
     EXPECT_TRUE(allRewritten());
     std::vector<std::string> expected;
-    for (const char* name : {"Compras", "Stock", "Ventas"}) {
+    for (const char* name : kProjects) {
         const std::string base = name;
         expected.push_back("fsync " + hostOf(base + ".NVO"));
         expected.push_back("rename " + hostOf(base + ".vbp") + " -> " + hostOf(base + ".OLD"));
