@@ -54,5 +54,7 @@ set(MORVANE_WINE_EXCLUDED_group_tests
 foreach(dir contract run ops/search ops/replace ops/group ops/build)
     add_subdirectory(tests/${dir})
 endforeach()
+# What only the Windows host has: letter-case twins, durable renames.
+add_subdirectory(tests/wine)
 # The window of morvane.exe, on an Xvfb of its own.
 add_subdirectory(tests/win32)
