@@ -283,7 +283,7 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path targetFolder = targetPath.parent_path();
     // Where the volume may write renames out of order, the earlier ones
     // reach the disk before this one is made.
-    if (!renamesKeepTheirOrder(sourceFolder)) {
+    if (!keepsRenamesInOrder(sourceFolder)) {
         flushIfRenamed(sourceFolder);
         flushIfRenamed(targetFolder);
     }
@@ -301,6 +301,12 @@ void HostFileServices::flushIfRenamed(const fs::path& folder) {
     if (unflushedFolders_.count(folder) == 0) return;
     flushFolder(folder);
     unflushedFolders_.erase(folder);
+}
+
+bool HostFileServices::keepsRenamesInOrder(const fs::path& folder) {
+    const auto known = renameOrder_.find(folder);
+    if (known != renameOrder_.end()) return known->second;
+    return renameOrder_[folder] = renamesKeepTheirOrder(folder);
 }
 
 void HostFileServices::syncRenames() {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,11 +89,14 @@ class HostFileServices : public FileServices {
     std::filesystem::path entryOf(const std::string& name) const;
     // Flushes the folder if renames changed it since it was last flushed.
     void flushIfRenamed(const std::filesystem::path& folder);
+    // Whether the folder's volume keeps renames in order, asked once a folder.
+    bool keepsRenamesInOrder(const std::filesystem::path& folder);
 
     DriveTable& drives_;
     std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
     // Folders whose entries renames changed since they were last flushed.
     std::set<std::filesystem::path> unflushedFolders_;
+    std::map<std::filesystem::path, bool> renameOrder_;
     std::vector<std::string> listing_;
     std::size_t listingNext_ = 0;
     bool listingActive_ = false;
