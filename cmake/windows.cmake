@@ -4,6 +4,14 @@
 include(${CMAKE_CURRENT_LIST_DIR}/googletest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 
+# The Windows host's classes answer the Linux host's header names
+# (platform/host_files.h, ...) through forwarding headers made in
+# src/platform/win. They are searched before src/ by every target: reached
+# through src/ first, a test program would build against the Linux class's
+# declaration while linking the Windows one.
+set(MORVANE_HOST_HEADERS ${CMAKE_BINARY_DIR}/host_headers)
+include_directories(BEFORE ${MORVANE_HOST_HEADERS})
+
 add_subdirectory(src/platform)
 add_subdirectory(src/engine)
 add_subdirectory(src/ops)
@@ -46,5 +54,7 @@ set(MORVANE_WINE_EXCLUDED_group_tests
 foreach(dir contract run ops/search ops/replace ops/group ops/build)
     add_subdirectory(tests/${dir})
 endforeach()
+# What only the Windows host has: letter-case twins, durable renames.
+add_subdirectory(tests/wine)
 # The window of morvane.exe, on an Xvfb of its own.
 add_subdirectory(tests/win32)

@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "platform/failure.h"
-#include "platform/wildcard.h"
 #include "platform/line_file.h"
-#include "platform/win/win_file.h"
+#include "platform/wildcard.h"
+#include "platform/win/durability.h"
+#include "platform/win/handle.h"
 #include "platform/win/listing.h"
 #include "platform/win/long_path.h"
+#include "platform/win/spelling.h"
 #include "platform/win/win_failure.h"
+#include "platform/win/win_file.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +27,6 @@ struct HostFileServices::OpenFile {
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // Splits a pattern into its folder part (with its separator or drive) and its
 // name part.
 std::pair<std::string, std::string> splitPattern(const std::string& pattern) {
@@ -34,23 +35,6 @@ std::pair<std::string, std::string> splitPattern(const std::string& pattern) {
     if (pattern.size() >= 2 && pattern[1] == ':') return {pattern.substr(0, 2), pattern.substr(2)};
     return {std::string(), pattern};
 }
-
-// Owns a handle until it is handed on.
-class Handle {
-  public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (valid()) ::CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-    HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
-
-  private:
-    HANDLE h_;
-};
 
 // Accepts only a plain file on disk: a device (CON, a serial port) or a pipe
 // could hang the program or feed it lines without end.
@@ -75,7 +59,17 @@ void removeName(const fs::path& host, DWORD attributes) {
 
 HostFileServices::HostFileServices(DriveTable& drives) : drives_(drives) {}
 
-HostFileServices::~HostFileServices() = default;
+HostFileServices::~HostFileServices() {
+    try {
+        syncRenames();
+    } catch (const Failure&) {
+        // Nobody is left to tell: every run flushes its renames before it ends.
+    }
+}
+
+std::filesystem::path HostFileServices::entryOf(const std::string& name) const {
+    return entrySpelling(drives_.toHost(name), name);
+}
 
 std::string HostFileServices::dir(const std::string& pattern, int attributes) {
     listing_.clear();
@@ -136,7 +130,7 @@ bool idOf(HANDLE h, std::uint32_t& volume, std::uint64_t& index) {
 
 void HostFileServices::openForInput(const std::string& name, int number) {
     checkFreeNumber(number);
-    const fs::path host = drives_.toHost(name);
+    const fs::path host = entryOf(name);
     // Other programs, and this one under another number, may go on reading,
     // writing, renaming or deleting the file, as on Linux.
     Handle h(::CreateFileW(apiFilePath(host).c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -154,12 +148,21 @@ void HostFileServices::openForInput(const std::string& name, int number) {
 
 void HostFileServices::openForOutput(const std::string& name, int number) {
     checkFreeNumber(number);
-    // A file that exists under the name in other letters keeps its spelling.
-    const fs::path host = storedSpelling(drives_.toHost(name));
-    const std::wstring path = apiFilePath(host);
+    fs::path firstHost;
     for (int attempt = 0;; ++attempt) {
+        // A file that exists under the name in other letters keeps its spelling.
+        const fs::path host = entryOf(name);
+        // What took the name since it was removed is another spelling's file:
+        // it does not give way to this one.
+        if (attempt > 0 && host != firstHost) throw Failure(err::kFileExists);
+        firstHost = host;
+        const std::wstring path = apiFilePath(host);
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES) {
+            // A name with a twin is not made anew: where Windows matches
+            // names without regard to case (Wine over a Linux folder) the
+            // new file would meet the twin, and the next attempt remove it.
+            refuseTwins(host, name);
             const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
             if (!link) {
                 if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -254,7 +257,7 @@ bool HostFileServices::isOpen(int number) const {
 }
 
 void HostFileServices::kill(const std::string& name) {
-    const fs::path host = drives_.toHost(name);
+    const fs::path host = entryOf(name);
     const DWORD attributes = ::GetFileAttributesW(apiFilePath(host).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw lastWinFailure();
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
@@ -265,23 +268,49 @@ void HostFileServices::kill(const std::string& name) {
 }
 
 void HostFileServices::rename(const std::string& from, const std::string& to) {
-    const std::wstring source = apiFilePath(drives_.toHost(from));
+    const fs::path sourcePath = entryOf(from);
+    const std::wstring source = apiFilePath(sourcePath);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw lastWinFailure();
     // Windows would move a read-only file, but a file marked so (a project
     // that source control has not checked out, say) is not to be changed:
     // it keeps its name as it keeps its content.
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) throw Failure(err::kPermissionDenied);
-    // Windows finds an existing name in any letter case, its short name included.
-    const std::wstring target = apiFilePath(drives_.toHost(to));
-    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        throw Failure(err::kFileExists);
+    const fs::path targetPath = drives_.toHost(to);
+    const std::wstring target = apiFilePath(targetPath);
+    if (existsInAnySpelling(targetPath)) throw Failure(err::kFileExists);
+    const fs::path sourceFolder = sourcePath.parent_path();
+    const fs::path targetFolder = targetPath.parent_path();
+    // Where the volume may write renames out of order, the earlier ones
+    // reach the disk before this one is made.
+    if (!keepsRenamesInOrder(sourceFolder)) {
+        flushIfRenamed(sourceFolder);
+        flushIfRenamed(targetFolder);
     }
-    // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced;
-    // the write-through makes the new entry durable before the call returns.
+    flushBeforeRename(sourcePath);
+    // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
+    // The write-through is asked for, but only the folder's flush is relied on.
     if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         throw lastWinFailure();
     }
+    unflushedFolders_.insert(sourceFolder);
+    unflushedFolders_.insert(targetFolder);
+}
+
+void HostFileServices::flushIfRenamed(const fs::path& folder) {
+    if (unflushedFolders_.count(folder) == 0) return;
+    flushFolder(folder);
+    unflushedFolders_.erase(folder);
+}
+
+bool HostFileServices::keepsRenamesInOrder(const fs::path& folder) {
+    const auto known = renameOrder_.find(folder);
+    if (known != renameOrder_.end()) return known->second;
+    return renameOrder_[folder] = renamesKeepTheirOrder(folder);
+}
+
+void HostFileServices::syncRenames() {
+    while (!unflushedFolders_.empty()) flushIfRenamed(*unflushedFolders_.begin());
 }
 
 }  // namespace morvane

@@ -6,13 +6,18 @@
 // Provides: the folder listing (long names only; * and ?; hidden and system
 // files by the attribute selection), the file-number pool 1-255, line files
 // for reading and writing, delete, and a rename that never replaces and is
-// written through. Paths longer than 260 characters work. Does not provide:
-// random or binary file access, locking of ranges.
+// made durable by flushing its folder. Names reach their own spelling first,
+// else the one entry that matches them without regard to case, also in
+// folders that tell case apart. Paths longer than 260 characters work. Does
+// not provide: random or binary file access, locking of ranges.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +33,8 @@ class LineWriter;
 class HostFileServices : public FileServices {
   public:
     explicit HostFileServices(DriveTable& drives);
-    // Closes every file still open, writing out what was buffered.
+    // Closes every file still open, writing out what was buffered, and
+    // flushes the folders that renames changed.
     ~HostFileServices() override;
     HostFileServices(const HostFileServices&) = delete;
     HostFileServices& operator=(const HostFileServices&) = delete;
@@ -54,13 +60,16 @@ class HostFileServices : public FileServices {
     bool isOpen(int number) const override;
 
     void kill(const std::string& name) override;
-    // MoveFileExW without replacing and written through; 58 when the new
+    // MoveFileExW without replacing, the file flushed first; 58 when the new
     // name exists in any letter case, 74 to another drive, 70 for a file
     // with the read-only attribute, which is neither written, deleted nor
-    // renamed.
+    // renamed. On a volume that does not keep renames in order across a
+    // crash, the renames made before in the folder are flushed first, and
+    // their failure is this rename's, made before anything is renamed.
     void rename(const std::string& from, const std::string& to) override;
-    // Nothing is left to sync: each rename was written through.
-    void syncRenames() override {}
+    // Flushes each folder that renames changed; one that fails stays to be
+    // flushed by the next call.
+    void syncRenames() override;
 
     static constexpr int kMaxFileNumber = 255;
 
@@ -76,9 +85,18 @@ class HostFileServices : public FileServices {
     OpenFile& openFile(int number);
     void checkFreeNumber(int number) const;
     bool isOpenAs(const FileId& id, bool forWritingOnly) const;
+    // The host path of the entry a program name stands for.
+    std::filesystem::path entryOf(const std::string& name) const;
+    // Flushes the folder if renames changed it since it was last flushed.
+    void flushIfRenamed(const std::filesystem::path& folder);
+    // Whether the folder's volume keeps renames in order, asked once a folder.
+    bool keepsRenamesInOrder(const std::filesystem::path& folder);
 
     DriveTable& drives_;
     std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
+    // Folders whose entries renames changed since they were last flushed.
+    std::set<std::filesystem::path> unflushedFolders_;
+    std::map<std::filesystem::path, bool> renameOrder_;
     std::vector<std::string> listing_;
     std::size_t listingNext_ = 0;
     bool listingActive_ = false;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "platform/wildcard.h"
 #include "platform/win/long_path.h"
@@ -88,25 +90,32 @@ class Search {
     WIN32_FIND_DATAW entry_{};
 };
 
+// Calls `visit` with each entry of the folder but `.` and `..`, and its name
+// in UTF-8. A folder that is not there has no entries.
+template <typename Visit>
+void forEachEntry(const fs::path& folder, Visit visit) {
+    Search search(folder / L"*");
+    if (!search.found()) {
+        if (isMissing(search.error())) return;
+        throw failureFromWinError(search.error());
+    }
+    do {
+        const WIN32_FIND_DATAW& entry = search.entry();
+        if (!isDotEntry(entry.cFileName)) visit(entry, toUtf8(entry.cFileName));
+    } while (search.next());
+}
+
 }  // namespace
 
 std::vector<std::string> listFolder(const fs::path& folder, const std::string& pattern,
                                     int attributes) {
     std::vector<std::string> names;
-    Search search(folder / L"*");
-    if (!search.found()) {
-        if (isMissing(search.error())) return names;
-        throw failureFromWinError(search.error());
-    }
     const WildcardPattern matcher(pattern);
-    do {
-        const WIN32_FIND_DATAW& entry = search.entry();
-        if (isDotEntry(entry.cFileName)) continue;
-        std::string name = toUtf8(entry.cFileName);
+    forEachEntry(folder, [&](const WIN32_FIND_DATAW& entry, std::string&& name) {
         if (matcher.matches(name) && selected(folder, entry, attributes)) {
             names.push_back(std::move(name));
         }
-    } while (search.next());
+    });
     return names;
 }
 
@@ -126,10 +135,24 @@ std::vector<std::string> listOne(const fs::path& file, int attributes) {
     return names;
 }
 
-fs::path storedSpelling(const fs::path& file) {
+std::optional<std::wstring> lookedUpName(const fs::path& file) {
     Search search(file);
-    if (!search.found()) return file;
-    return file.parent_path() / search.entry().cFileName;
+    if (!search.found()) return std::nullopt;
+    return std::wstring(search.entry().cFileName);
+}
+
+fs::path storedSpelling(const fs::path& file) {
+    const std::optional<std::wstring> name = lookedUpName(file);
+    return name ? file.parent_path() / *name : file;
+}
+
+std::vector<std::string> spellingsIn(const fs::path& folder, const std::string& name) {
+    std::vector<std::string> names;
+    forEachEntry(folder, [&](const WIN32_FIND_DATAW&, std::string&& candidate) {
+        if (textEquals(candidate, name)) names.push_back(std::move(candidate));
+    });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace morvane
