@@ -23,6 +23,10 @@ morvane_packages=(
 )
 
 # Installs the packages named (default: morvane_packages) that are missing.
+# What only ./release needs: the checkers of the Debian package and of its
+# AppStream metadata and desktop entry.
+morvane_release_packages=(lintian appstream desktop-file-utils)
+
 morvane_install_deps() {
     local wanted=("$@")
     [ ${#wanted[@]} -eq 0 ] && wanted=("${morvane_packages[@]}")
