@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "platform/win/system_function.h"
 #include "platform/win/wide.h"
 
 namespace morvane {
@@ -47,15 +48,10 @@ class CriticalErrorsAsErrors {
 
   private:
     using SetThreadErrorModeFunction = BOOL(WINAPI*)(DWORD, LPDWORD);
-    // Looked up once.
+    // Looked up once: kernel32 has it from Windows 7 on.
     static SetThreadErrorModeFunction lookUp() {
-        static const auto set = [] {
-            HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-            return kernel32 == nullptr
-                       ? nullptr
-                       : reinterpret_cast<SetThreadErrorModeFunction>(reinterpret_cast<void*>(
-                             ::GetProcAddress(kernel32, "SetThreadErrorMode")));
-        }();
+        static const auto set =
+            systemFunction<SetThreadErrorModeFunction>(L"kernel32.dll", "SetThreadErrorMode");
         return set;
     }
     SetThreadErrorModeFunction setThreadMode_ = lookUp();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win/system_function.h"
+
 namespace morvane {
 
 namespace {
@@ -12,12 +14,8 @@ using CompareOrdinal = int(WINAPI*)(LPCWCH, int, LPCWCH, int, BOOL);
 
 // Looked up once: kernel32 has it from Windows Vista on.
 CompareOrdinal systemCompareOrdinal() {
-    static const CompareOrdinal compare = [] {
-        HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-        return kernel32 == nullptr ? nullptr
-                                   : reinterpret_cast<CompareOrdinal>(reinterpret_cast<void*>(
-                                         ::GetProcAddress(kernel32, "CompareStringOrdinal")));
-    }();
+    static const auto compare =
+        systemFunction<CompareOrdinal>(L"kernel32.dll", "CompareStringOrdinal");
     return compare;
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/win/system_function.h"
+
 namespace morvane {
 
 namespace {
@@ -12,13 +14,8 @@ using GetTickCount64Function = ULONGLONG(WINAPI*)();
 
 // Looked up once: kernel32 has it from Windows Vista on.
 GetTickCount64Function systemTickCount64() {
-    static const GetTickCount64Function get = [] {
-        HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-        return kernel32 == nullptr
-                   ? nullptr
-                   : reinterpret_cast<GetTickCount64Function>(
-                         reinterpret_cast<void*>(::GetProcAddress(kernel32, "GetTickCount64")));
-    }();
+    static const auto get =
+        systemFunction<GetTickCount64Function>(L"kernel32.dll", "GetTickCount64");
     return get;
 }
 
