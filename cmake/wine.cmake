@@ -6,6 +6,13 @@ find_program(MORVANE_WINE wine REQUIRED)
 find_program(MORVANE_WINESERVER wineserver REQUIRED)
 
 set(MORVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# The prefix is of the build's own Windows: a 32-bit exe runs in a 32-bit
+# prefix, as on 32-bit Windows, not through the 64-bit one's WoW64 layer.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(MORVANE_WINEARCH win32)
+else()
+    set(MORVANE_WINEARCH win64)
+endif()
 foreach(script wine-run wine-prefix)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${script}.sh.in ${CMAKE_BINARY_DIR}/${script}.sh
         @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -3,9 +3,10 @@
 # clang and its runtime libraries build the fuzz targets (libFuzzer); llvm
 # gives llvm-symbolizer, which turns sanitizer reports into file:line.
 # python3 makes the benchmark data, which the benchmarks' smoke tests need.
-# The mingw-w64 cross compiler, GoogleTest's sources and Wine build the
-# Windows program and run its tests; python3-pefile reads an exe's imports;
-# fonts-wine gives the window tests the usual dialog fonts.
+# The mingw-w64 cross compilers (64-bit and 32-bit), GoogleTest's sources and
+# Wine build the Windows programs and run their tests; wine32 runs the 32-bit
+# one, in a 32-bit prefix; python3-pefile reads an exe's imports; fonts-wine
+# gives the window tests the usual dialog fonts.
 # dpkg-dev finds the Debian package's library dependencies (./release).
 # libxtst-dev and libxdamage-dev build the benchmark that drives the window on X.
 morvane_packages=(
@@ -15,15 +16,23 @@ morvane_packages=(
     fonts-liberation xvfb xauth
     clang libclang-rt-14-dev llvm
     python3
-    g++-mingw-w64-x86-64-posix googletest wine wine64 python3-pefile fonts-wine
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
+    wine wine64 wine32:i386 python3-pefile fonts-wine
     dpkg-dev
     libxtst-dev libxdamage-dev
 )
 
+# Installs the packages named (default: morvane_packages) that are missing.
+# What only ./release needs: the checkers of the Debian package and of its
+# AppStream metadata and desktop entry.
+morvane_release_packages=(lintian appstream desktop-file-utils)
+
 morvane_install_deps() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${morvane_packages[@]}")
     local missing=()
     local p
-    for p in "${morvane_packages[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,6 +44,16 @@ morvane_install_deps() {
             return 1
         fi
     fi
+    # A package of another architecture (wine32:i386 on amd64) can only be
+    # installed once dpkg accepts that architecture.
+    local arch
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+        if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "Adding the $arch architecture to dpkg (dpkg --add-architecture $arch), for ${missing[*]}"
+            $sudo dpkg --add-architecture "$arch"
+        fi
+    done
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -2,16 +2,15 @@
 // exact text, so equal names in different case keep one stable order.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+
+#include "platform/win/name_compare.h"
 
 namespace morvane {
 
 inline bool listsBefore(const std::wstring& a, const std::wstring& b) {
-    const int byCase = ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                              static_cast<int>(b.size()), TRUE);
-    if (byCase != CSTR_EQUAL) return byCase == CSTR_LESS_THAN;
+    const int byCase = compareNamesIgnoringCase(a, b);
+    if (byCase != 0) return byCase < 0;
     return a < b;
 }
 

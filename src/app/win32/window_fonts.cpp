@@ -20,6 +20,13 @@ HFONT createFont(const std::wstring& family, const FontDescription& font, int dp
     return ::CreateFontIndirectW(&f);
 }
 
+// Called for the first face of the family: notes it and ends the listing. A
+// function of the system's calling convention, which 32-bit Windows needs.
+int CALLBACK noteFamilyFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
 // Whether the system has the family itself rather than a substitute.
 bool hasFamily(const std::wstring& family) {
     LOGFONTW f{};
@@ -27,13 +34,7 @@ bool hasFamily(const std::wstring& family) {
     family.copy(f.lfFaceName, LF_FACESIZE - 1);
     bool found = false;
     HDC dc = ::GetDC(nullptr);
-    ::EnumFontFamiliesExW(
-        dc, &f,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-            *reinterpret_cast<bool*>(found) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
+    ::EnumFontFamiliesExW(dc, &f, noteFamilyFound, reinterpret_cast<LPARAM>(&found), 0);
     ::ReleaseDC(nullptr, dc);
     return found;
 }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "platform/win/system_function.h"
 #include "platform/win/wide.h"
 
 namespace morvane {
@@ -25,15 +26,44 @@ std::wstring networkShare(wchar_t letter) {
     return share;
 }
 
+// The thread's error mode while it lives: a drive without media answers with
+// an error instead of a box. Windows 7 sets it for the calling thread alone;
+// older Windows only for the whole process.
+class CriticalErrorsAsErrors {
+  public:
+    CriticalErrorsAsErrors() {
+        if (setThreadMode_ != nullptr && setThreadMode_(SEM_FAILCRITICALERRORS, &previous_)) return;
+        setThreadMode_ = nullptr;
+        previous_ = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+    }
+    ~CriticalErrorsAsErrors() {
+        if (setThreadMode_ != nullptr) {
+            setThreadMode_(previous_, nullptr);
+        } else {
+            ::SetErrorMode(previous_);
+        }
+    }
+    CriticalErrorsAsErrors(const CriticalErrorsAsErrors&) = delete;
+    CriticalErrorsAsErrors& operator=(const CriticalErrorsAsErrors&) = delete;
+
+  private:
+    using SetThreadErrorModeFunction = BOOL(WINAPI*)(DWORD, LPDWORD);
+    // Looked up once: kernel32 has it from Windows 7 on.
+    static SetThreadErrorModeFunction lookUp() {
+        static const auto set =
+            systemFunction<SetThreadErrorModeFunction>(L"kernel32.dll", "SetThreadErrorMode");
+        return set;
+    }
+    SetThreadErrorModeFunction setThreadMode_ = lookUp();
+    DWORD previous_ = 0;
+};
+
 std::wstring volumeLabel(wchar_t letter) {
     const wchar_t root[] = {letter, L':', L'\\', L'\0'};
     wchar_t label[MAX_PATH + 1] = {};
-    // A drive without media answers with an error instead of a box.
-    DWORD previous = 0;
-    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous);
+    const CriticalErrorsAsErrors quiet;
     const BOOL ok =
         ::GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
-    ::SetThreadErrorMode(previous, nullptr);
     return ok ? std::wstring(label) : std::wstring();
 }
 

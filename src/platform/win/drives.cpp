@@ -17,6 +17,7 @@
 
 #include "platform/failure.h"
 #include "platform/win/long_path.h"
+#include "platform/win/name_compare.h"
 #include "platform/win/wide.h"
 
 namespace fs = std::filesystem;
@@ -73,8 +74,7 @@ std::vector<std::wstring> namesOf(const fs::path& path) {
 }
 
 bool sameName(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return compareNamesIgnoringCase(a, b) == 0;
 }
 
 // The names of `path` below `folder`, or nothing when `folder` does not hold

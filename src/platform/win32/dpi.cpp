@@ -4,8 +4,8 @@ namespace morvane {
 
 namespace {
 
-// Looked up once: user32 of Windows 10 and later has these; Windows 7 and
-// 8 do not.
+// Looked up once: user32 of Windows 10 and later has the per-monitor
+// functions, Windows 7 and 8 do not; Windows XP lacks SetProcessDPIAware too.
 template <typename Function>
 Function user32Function(const char* name) {
     static HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
@@ -37,7 +37,10 @@ void enableDpiAwareness() {
             reinterpret_cast<void*>(::GetProcAddress(shcore, "SetProcessDpiAwareness")));
         if (set != nullptr && SUCCEEDED(set(2))) return;
     }
-    ::SetProcessDPIAware();
+    // Windows Vista to 8: aware of the system's DPI. Windows XP has no such
+    // call, and needs none: it scales no program, each sees the system's DPI.
+    using SetAware = BOOL(WINAPI*)();
+    if (auto set = user32Function<SetAware>("SetProcessDPIAware")) set();
 }
 
 int dpiOfWindow(HWND window) {
