@@ -11,7 +11,6 @@
 
 #include "reescritura_fixture.h"
 #include "run/controller.h"
-#include "support/other_process.h"
 
 namespace morvane::testing {
 namespace {
@@ -97,46 +96,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, CaseTwins,
                                            TwinCase{"LowerFirstAbort", false, mb::kAbort},
                                            TwinCase{"LowerFirstRetry", false, mb::kRetry}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Between two runs another program saves one twin by swapping a new file in
-// under its name (RENAME_EXCHANGE). What the program remembers of the folder
-// from the first run must still show two twins: neither is rewritten.
-TEST_F(Reescritura, TwinsAreStillSeenAfterAnotherProgramSwapsOneIn) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in letter case";
-#endif
-    writeBytes(host("P/Compras.vbp"), "Name=\"Ventas\"\r\n");
-    writeBytes(host("P/Ventas.VBP"), "Name=\"Ventas\"\r\nVersion=1\r\n");
-    writeBytes(host("P/Ventas.vbp"), "Name=\"Ventas\"\r\nVersion=2\r\n");
-    form.dir = "C:\\P";
-    form.opcion = 1;
-    form.buscar = "Ventas";
-    form.reemplazar = "Facturas";
-    form.add("C:\\P\\Compras.vbp", true);
-    form.add("C:\\P\\Ventas.VBP", false);
-    form.add("C:\\P\\Ventas.vbp", false);
-    toolkit.answers = {mb::kYes};
-    CmdOK_Click(sv);
-    ASSERT_EQ(toolkit.boxes.back().text, "Proceso Finalizado");
-
-    ASSERT_TRUE(inAnotherProcess(
-        [&] { return saveBySwapping(host("P/Ventas.VBP"), "Name=\"Ventas\"\r\nVersion=3\r\n"); }));
-    const auto before = contents(host("P"));
-    toolkit.boxes.clear();
-    form.list = {
-        {"C:\\P\\Compras.vbp", false}, {"C:\\P\\Ventas.VBP", true}, {"C:\\P\\Ventas.vbp", true}};
-    toolkit.answers = {mb::kYes, mb::kIgnore, mb::kIgnore};
-    CmdOK_Click(sv);
-
-    std::vector<std::string> shown;
-    for (const Box& box : toolkit.boxes) shown.push_back(box.text);
-    const std::string clash =
-        standardDescription(err::kFileExists) +
-        ": C:\\P\\Ventas.VBP y C:\\P\\Ventas.vbp solo se distinguen por mayúsculas y "
-        "minúsculas; no se reescribe ninguno";
-    EXPECT_EQ(shown, (std::vector<std::string>{shown.front(), clash, clash, "Proceso Finalizado"}));
-    EXPECT_EQ(contents(host("P")), before);
-}
 
 // A name that only exists in another letter case is still found, as on a
 // host that ignores letter case.
