@@ -296,6 +296,13 @@ void ReemplazarEnArchivo(Corrida& corrida) {
     // temporary file lacks it, so copying on could only end in a box for
     // every remaining line and a file that must not take the project's name.
     bool escrituraFallida = false;
+    // Set when the temporary file's close failed after it had taken every
+    // line and the file is closed (its sync or its close failed). Whether
+    // its content reached the disk is unknown, and syncing it again cannot
+    // tell: the host reports a failed write-back once, and a later sync of
+    // the same file succeeds whether or not its data is on disk. So a Retry
+    // writes the temporary file again from the project, and syncs that.
+    bool cierreFallido = false;
 
     std::optional<std::string> buscar;
     std::optional<std::string> reemplazo;
@@ -409,6 +416,12 @@ void ReemplazarEnArchivo(Corrida& corrida) {
               })
         .step(16,
               [&] {
+                  if (cierreFallido) {
+                      // Retry after a close that failed with the file closed.
+                      entradaAbierta = salidaAbierta = leidaEntera = temporalCerrado = false;
+                      lecturaFallida = escrituraFallida = cierreFallido = false;
+                      return 3;
+                  }
                   // A close whose last lines the disk refused keeps the file open,
                   // and a Retry writes them; after any other failure the number
                   // is free and the file stays unfinished.
@@ -417,6 +430,7 @@ void ReemplazarEnArchivo(Corrida& corrida) {
                           files.close(e.ArchivoSalida);
                       } catch (const Failure&) {
                           salidaAbierta = files.isOpen(e.ArchivoSalida);
+                          cierreFallido = !salidaAbierta && leidaEntera;
                           throw;
                       }
                       salidaAbierta = false;
