@@ -375,7 +375,7 @@ void HostFileServices::freed(const fs::path& host) {
     freedNames_[host.parent_path()].insert(host.filename().string());
 }
 
-void HostFileServices::syncFolderOf(const fs::path& folder) {
+void HostFileServices::syncFolderOf(fs::path folder) {
     syncFolder(folder);
     unsyncedFolders_.erase(folder);
     freedNames_.erase(folder);

@@ -80,8 +80,9 @@ class HostFileServices : public FileServices {
     std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
     // Notes that a deletion or a rename took the name from its file.
     void freed(const std::filesystem::path& host);
-    // Syncs a folder; it then has nothing left to sync.
-    void syncFolderOf(const std::filesystem::path& folder);
+    // Syncs a folder; it then has nothing left to sync. Takes its own copy
+    // of the path, which may be an element of the sets it erases from.
+    void syncFolderOf(std::filesystem::path folder);
 
     // Folders whose entries renames and deletions changed since they were
     // last synced, and the names those changes took from their files.
