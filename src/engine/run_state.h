@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/processes.h"
 
@@ -29,6 +30,9 @@ struct EstadoCorrida {
     std::string CarpetaGrupo;
     std::string NombreGrupo;
     std::string LineaGrupo;
+    // Every line the group file took, in order, so that the file can be
+    // written again when its close fails.
+    std::vector<std::string> LineasGrupo;
 
     // The project file being rewritten.
     int ArchivoEntrada = 0;

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/verifica_barra.h"
 #include "platform/reserved_names.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
-#include "engine/verifica_barra.h"
 
 namespace morvane {
 
@@ -189,6 +189,7 @@ void AgregarAlGrupo(Corrida& corrida) {
         .step(7,
               [&] {
                   sv.files.printLine(e.ArchivoGrupo, e.LineaGrupo);
+                  e.LineasGrupo.push_back(e.LineaGrupo);
                   return 8;
               })
         .step(8, [] { return Procedure::kReturn; });
@@ -198,16 +199,36 @@ void AgregarAlGrupo(Corrida& corrida) {
 void CerrarGrupo(Corrida& corrida) {
     FileServices& files = corrida.sv.files;
     const EstadoCorrida& e = corrida.estado;
+    // Set when the close failed and left the file closed (its sync or its
+    // close failed): whether its content reached the disk is unknown, and a
+    // second sync of the same file cannot tell, since the host reports a
+    // failed write-back once. A Retry writes the file again and syncs that.
+    bool escribirDeNuevo = false;
 
     Procedure cerrar;
     // When the opening failed and was passed over, nothing is open under the
     // number: there is nothing to close and nothing to report. A close whose
-    // last lines the disk refused keeps the file open for a Retry; passed
-    // over, the file is given up as it stands on disk.
+    // last lines the disk refused keeps the file open for a Retry, ending
+    // with its last whole line; passed over, the file is given up as it
+    // stands on disk, with whole lines only.
     cerrar
         .step(1,
               [&] {
-                  if (files.isOpen(e.ArchivoGrupo)) files.close(e.ArchivoGrupo);
+                  if (escribirDeNuevo) {
+                      if (files.isOpen(e.ArchivoGrupo)) files.abandon(e.ArchivoGrupo);
+                      files.openForOutput(e.CarpetaGrupo + e.NombreGrupo, e.ArchivoGrupo);
+                      for (const std::string& linea : e.LineasGrupo)
+                          files.printLine(e.ArchivoGrupo, linea);
+                      escribirDeNuevo = false;
+                  }
+                  if (files.isOpen(e.ArchivoGrupo)) {
+                      try {
+                          files.close(e.ArchivoGrupo);
+                      } catch (const Failure&) {
+                          escribirDeNuevo = !files.isOpen(e.ArchivoGrupo);
+                          throw;
+                      }
+                  }
                   return 2;
               })
         .step(2, [&] {

@@ -165,7 +165,7 @@ namespace {
 // The project path without its last four characters (the extension and its
 // dot for a name ending in .vbp). Paths are UTF-8, so characters are counted,
 // not bytes. A path shorter than that is an invalid call.
-std::string nombreBase(const std::string& ruta) {
+std::string nombreBaseDe(const std::string& ruta) {
     std::size_t fin = ruta.size();
     for (int quitados = 0; quitados < 4; ++quitados) {
         if (fin == 0) throw Failure(err::kInvalidCall);
@@ -187,15 +187,21 @@ void agregarAnsi(std::string& destino, const std::string& ansi) {
     destino += ansi;
 }
 
+// The folder part of a program path, with its separator.
+std::string carpetaDe(const std::string& ruta) {
+    return ruta.substr(0, ruta.find_last_of("\\/:") + 1);
+}
+
 // On a host whose names keep letter case, one folder can hold Ventas.vbp
 // beside Ventas.VBP (or a Ventas.OLD beside a ventas.old). A case-blind name
 // then stands for either of them, and rewriting through it could take the
 // other one's file or backup for its own: so a name that stands for more
 // than one entry is refused, naming them all, and nothing is touched.
-void comprobarNombreUnico(FileServices& files, const std::string& nombre) {
-    const std::vector<std::string> gemelos = files.caseVariants(nombre);
-    if (gemelos.size() < 2) return;
-    const std::string carpeta = nombre.substr(0, nombre.find_last_of("\\/:") + 1);
+// Returns the one entry the name stands for, if any.
+std::vector<std::string> comprobarNombreUnico(FileServices& files, const std::string& nombre) {
+    std::vector<std::string> gemelos = files.caseVariants(nombre);
+    if (gemelos.size() < 2) return gemelos;
+    const std::string carpeta = carpetaDe(nombre);
     std::string lista;
     for (std::size_t i = 0; i < gemelos.size(); ++i) {
         if (i > 0) lista += i + 1 == gemelos.size() ? " y " : ", ";
@@ -204,6 +210,50 @@ void comprobarNombreUnico(FileServices& files, const std::string& nombre) {
     throw Failure(err::kFileExists,
                   standardDescription(err::kFileExists) + ": " + lista +
                       " solo se distinguen por mayúsculas y minúsculas; no se reescribe ninguno");
+}
+
+// The side files of a rewrite (the temporary ".NVO" and the backup ".OLD")
+// are found without regard to letter case, as on the target platform: so
+// ventas.vbp takes the Ventas.OLD that a rewrite under another spelling of
+// its name left as its own backup. But on a host that keeps letter case a
+// side file spelled otherwise than the project may belong to another file of
+// that spelling. Which side file is this project's:
+// - one spelled as the project (its name without the last four characters
+//   equal, byte for byte, to the project's as the run names it or as the
+//   folder holds it) always is;
+// - one spelled otherwise is only when nothing else in the folder can own it.
+//   Another spelling of the project file itself would, and is refused as a
+//   twin before this. So would a rewrite of a project of that spelling that
+//   stopped between its two renames: it leaves a ".OLD" (the original) and a
+//   ".NVO" (the complete rewrite) and no project under its name, the only
+//   copies of that project's content. So when the other side name is also
+//   found spelled otherwise than the project, neither belongs to it: the
+//   failure names both, and neither is emptied, deleted or renamed.
+void comprobarArchivoLateral(FileServices& files, const std::string& ruta,
+                             const std::string& nombreBase, const char* extension,
+                             const char* otraExtension) {
+    const std::vector<std::string> lado = comprobarNombreUnico(files, nombreBase + extension);
+    if (lado.empty()) return;
+    const std::string carpeta = carpetaDe(ruta);
+    const std::string baseDelProyecto = nombreBaseDe(ruta.substr(carpeta.size()));
+    std::optional<std::vector<std::string>> proyectoEnLaCarpeta;
+    const auto escritoComoElProyecto = [&](const std::string& nombre) {
+        const std::string base = nombreBaseDe(nombre);
+        if (base == baseDelProyecto) return true;
+        if (!proyectoEnLaCarpeta) proyectoEnLaCarpeta = files.caseVariants(ruta);
+        return std::any_of(proyectoEnLaCarpeta->begin(), proyectoEnLaCarpeta->end(),
+                           [&](const std::string& p) { return nombreBaseDe(p) == base; });
+    };
+    if (escritoComoElProyecto(lado.front())) return;
+    for (const std::string& otro : files.caseVariants(nombreBase + otraExtension)) {
+        if (escritoComoElProyecto(otro)) continue;
+        throw Failure(err::kFileExists,
+                      standardDescription(err::kFileExists) + ": " + carpeta + lado.front() +
+                          " y " + carpeta + otro +
+                          " guardan una reescritura que no terminó de un proyecto escrito "
+                          "distinto que " +
+                          ruta + "; no se toca ninguno");
+    }
 }
 
 // The texts of the run in the code page of the files, converted once, at
@@ -246,6 +296,13 @@ void ReemplazarEnArchivo(Corrida& corrida) {
     // temporary file lacks it, so copying on could only end in a box for
     // every remaining line and a file that must not take the project's name.
     bool escrituraFallida = false;
+    // Set when the temporary file's close failed after it had taken every
+    // line and the file is closed (its sync or its close failed). Whether
+    // its content reached the disk is unknown, and syncing it again cannot
+    // tell: the host reports a failed write-back once, and a later sync of
+    // the same file succeeds whether or not its data is on disk. So a Retry
+    // writes the temporary file again from the project, and syncs that.
+    bool cierreFallido = false;
 
     std::optional<std::string> buscar;
     std::optional<std::string> reemplazo;
@@ -256,7 +313,7 @@ void ReemplazarEnArchivo(Corrida& corrida) {
     rewrite
         .step(1,
               [&] {
-                  e.NombreBase = nombreBase(e.RutaProyecto);
+                  e.NombreBase = nombreBaseDe(e.RutaProyecto);
                   return 2;
               })
         .step(2,
@@ -287,6 +344,7 @@ void ReemplazarEnArchivo(Corrida& corrida) {
               })
         .step(6,
               [&] {
+                  comprobarArchivoLateral(files, e.RutaProyecto, e.NombreBase, ".NVO", ".OLD");
                   files.openForOutput(e.NombreTemporal, e.ArchivoSalida);
                   salidaAbierta = true;
                   return 7;
@@ -358,6 +416,12 @@ void ReemplazarEnArchivo(Corrida& corrida) {
               })
         .step(16,
               [&] {
+                  if (cierreFallido) {
+                      // Retry after a close that failed with the file closed.
+                      entradaAbierta = salidaAbierta = leidaEntera = temporalCerrado = false;
+                      lecturaFallida = escrituraFallida = cierreFallido = false;
+                      return 3;
+                  }
                   // A close whose last lines the disk refused keeps the file open,
                   // and a Retry writes them; after any other failure the number
                   // is free and the file stays unfinished.
@@ -366,6 +430,7 @@ void ReemplazarEnArchivo(Corrida& corrida) {
                           files.close(e.ArchivoSalida);
                       } catch (const Failure&) {
                           salidaAbierta = files.isOpen(e.ArchivoSalida);
+                          cierreFallido = !salidaAbierta && leidaEntera;
                           throw;
                       }
                       salidaAbierta = false;
@@ -383,7 +448,7 @@ void ReemplazarEnArchivo(Corrida& corrida) {
               [&] {
                   // The names resolve without regard to letter case, so this removes
                   // the backup that an earlier rewrite left as ".OLD".
-                  comprobarNombreUnico(files, e.NombreBase + ".old");
+                  comprobarArchivoLateral(files, e.RutaProyecto, e.NombreBase, ".old", ".NVO");
                   files.kill(e.NombreBase + ".old");
                   return 19;
               })

@@ -2,10 +2,10 @@
 //
 // Why an index can be trusted when it is used:
 // - The watch is placed on the folder before its names are read, so each
-//   change is either in what was read or reported afterwards (or both:
-//   applying a report over what was read gives the same end state). The
-//   watch is placed through the descriptor that is read, so both are the same
-//   folder even if its path changes meanwhile.
+//   change is either in what was read or reported afterwards (or both, and
+//   then its report does not change the state it meets, and the index is
+//   dropped, as below). The watch is placed through the descriptor that is
+//   read, so both are the same folder even if its path changes meanwhile.
 // - The kernel queues a report before the call that changed the folder
 //   returns, so reading the queue before each use sees every change that
 //   ended before it, this program's own included, however close together
@@ -17,6 +17,21 @@
 //   folder, and its index is gone by the time it is looked for.
 // - A lost report (the queue overflowed) drops every index; a change stamp
 //   (mtime, ctime) that moved while nothing was reported drops the folder's.
+// - Reports are not always a faithful account of the names: an atomic swap
+//   of two names (RENAME_EXCHANGE) reports "a moved to b, b moved to a",
+//   exactly what a rename over b followed by a rename back reports, though
+//   one leaves both names and the other only a; a rename that leaves a
+//   whiteout behind reports no new entry. So each report is applied only to
+//   the state it describes a change from: a name created or moved in must be
+//   absent from the index, a name deleted or moved away must be in it.
+//   Anything else (a report onto a name already held, which a swap, a rename
+//   over a name or a report the index never matched all make) means the
+//   reports can stand for more than one folder, and the index is dropped:
+//   the next lookup reads the folder. After the reports are applied, every
+//   name they touched is looked up in the folder itself, and a name whose
+//   presence differs from the index's drops it too. A change made after
+//   that check is reported again and meets the same rules, so no guess is
+//   ever kept.
 // - Only file systems where every change passes through this kernel are
 //   indexed; on network and user-space ones another machine can change a
 //   folder without a report, and the folder is read for each lookup instead.
@@ -89,9 +104,19 @@ bool sameTime(const timespec& a, const timespec& b) {
 }  // namespace
 
 struct FolderIndex::Folder {
+    Folder() = default;
+    ~Folder() {
+        if (handle >= 0) ::close(handle);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
     dev_t device = 0;
     ino_t inode = 0;
     int watch = -1;
+    int handle = -1;  // the folder itself, to check names in
+    // Names that reports changed since they were last checked in the folder.
+    std::vector<std::string> touched;
     // The change stamp when the index was last known to match the folder.
     timespec mtime{};
     timespec ctime{};
@@ -150,7 +175,7 @@ void FolderIndex::drain() {
         if (got <= 0) {
             // EAGAIN: the queue is empty. Anything else leaves it in doubt.
             if (got < 0 && errno != EAGAIN) dropAll();
-            return;
+            break;
         }
         for (const char* p = buffer; p < buffer + got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(p);
@@ -169,19 +194,42 @@ void FolderIndex::drain() {
             }
             folder.reported = true;
             if (event->len == 0) continue;
-            const std::string name = event->name;
-            if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-                if (folder.has(name)) continue;
-                if (namesKept() >= maxNames_) {
-                    drop(&folder);
-                    continue;
-                }
-                folder.names.insert(name);
-            } else if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-                folder.erase(name);
+            if (!apply(folder, event->name, (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0)) {
+                drop(&folder);
             }
         }
     }
+    checkTouchedNames();
+}
+
+bool FolderIndex::apply(Folder& folder, const std::string& name, bool appeared) {
+    // A name can only appear where it was absent and go where it was present.
+    if (folder.has(name) == appeared) return false;
+    if (appeared) {
+        if (namesKept() >= maxNames_) return false;
+        folder.names.insert(name);
+    } else {
+        folder.erase(name);
+    }
+    folder.touched.push_back(name);
+    return true;
+}
+
+void FolderIndex::checkTouchedNames() {
+    std::vector<Folder*> wrong;
+    for (const auto& f : folders_) {
+        for (const std::string& name : f->touched) {
+            struct stat st;
+            const bool there = ::fstatat(f->handle, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            // A name that cannot be looked up leaves the index in doubt as well.
+            if ((!there && errno != ENOENT) || there != f->has(name)) {
+                wrong.push_back(f.get());
+                break;
+            }
+        }
+        f->touched.clear();
+    }
+    for (Folder* f : wrong) drop(f);
 }
 
 std::size_t FolderIndex::namesKept() const {
@@ -248,10 +296,11 @@ FolderIndex::Folder* FolderIndex::build(const fs::path& folder) {
     index->device = st.st_dev;
     index->inode = st.st_ino;
     index->watch = watch;
+    index->handle = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     index->mtime = st.st_mtim;
     index->ctime = st.st_ctim;
     index->lastUse = ++uses_;
-    DIR* dir = ::fdopendir(fd);
+    DIR* dir = index->handle >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
         ::close(fd);
         ::inotify_rm_watch(inotify_, watch);
@@ -272,7 +321,9 @@ FolderIndex::Folder* FolderIndex::build(const fs::path& folder) {
             complete = false;
             break;
         }
-        index->names.emplace(name);
+        // A name renamed while the folder is read can be met twice.
+        const std::string entryName(name);
+        if (!index->has(entryName)) index->names.insert(entryName);
     }
     ::closedir(dir);
     if (!complete) {

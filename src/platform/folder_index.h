@@ -7,9 +7,12 @@
 // whichever program made it; each use first reads those reports and applies
 // them, so it sees every change that finished before it, in the same clock
 // tick or not. Whatever the reports cannot vouch for drops the index: a lost
-// report (the kernel's queue overflowed), the folder itself moved, deleted or
-// unmounted, the path now naming another folder (device and inode), or a
-// change stamp (mtime, ctime) that moved with no report to explain it.
+// report (the kernel's queue overflowed), reports that can stand for more
+// than one folder (an atomic swap of two names, a rename over a name), a name
+// the reports touched that the folder holds otherwise, the folder itself
+// moved, deleted or unmounted, the path now naming another folder (device
+// and inode), or a change stamp (mtime, ctime) that moved with no report to
+// explain it.
 // File systems whose changes may come from elsewhere without a report
 // (network and user-space file systems, ...) get no index at all.
 #pragma once
@@ -58,9 +61,14 @@ class FolderIndex {
   private:
     struct Folder;
 
-    // Applies what the kernel reported; false when the queue of reports
-    // overflowed or could not be read, and every index was dropped.
+    // Applies what the kernel reported, then checks the names it touched in
+    // the folders themselves; an index that the reports or the check leave
+    // in doubt is dropped.
     void drain();
+    // Applies one report of a name that appeared in the folder or went from
+    // it; false when the index did not hold the state the report changes.
+    bool apply(Folder& folder, const std::string& name, bool appeared);
+    void checkTouchedNames();
     // The index of the folder the path names now, checked; null when none is kept.
     Folder* checked(const std::filesystem::path& folder);
     Folder* build(const std::filesystem::path& folder);

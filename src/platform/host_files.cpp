@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/change_order.h"
 #include "platform/failure.h"
 #include "platform/folder_index.h"
 #include "platform/host_failure.h"
@@ -82,15 +83,19 @@ void renameNoReplace(const fs::path& from, const fs::path& to, const std::string
                                       fromName + " y " + toName);
 }
 
-// Makes a folder's entries durable; hosts that cannot sync a folder are let be.
+// Makes a folder's entries durable. Any failure to do so is a failure of the
+// step that asked for it: a folder that cannot be opened, a file system that
+// stopped taking changes (EROFS), no room for them (ENOSPC, EDQUOT), a disk
+// that could not take them (EIO). A file system that offers no sync of a
+// folder at all (EINVAL: some network file systems) leaves nothing to do.
 void syncFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw failureOfPath(errno, path);
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (result != 0 && error == EIO) throw failureFromErrno(error);
+    if (result != 0 && error != EINVAL) throw failureFromErrno(error);
 }
 
 // Accepts only a plain file behind a descriptor opened without blocking, then
@@ -341,6 +346,7 @@ void HostFileServices::kill(const std::string& name) {
     if (::lstat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
     if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
     if (::unlink(host.c_str()) != 0) throw failureOfPath(errno, host);
+    freed(host);
 }
 
 void HostFileServices::rename(const std::string& from, const std::string& to) {
@@ -350,16 +356,33 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     // The target resolves to an existing entry in any letter case.
     const fs::path target = drives_.toHost(to);
     if (::lstat(target.c_str(), &st) == 0) throw Failure(err::kFileExists);
+    // A name that a change not yet on disk took from its file goes to
+    // another file only once that change is on disk, where the file system
+    // might otherwise keep this rename and lose that change: the project's
+    // name would then hold its rewrite while its original had no name left.
+    const auto taken = freedNames_.find(target.parent_path());
+    if (taken != freedNames_.end() && taken->second.count(target.filename().string()) != 0 &&
+        !keepsChangesInOrder(target.parent_path())) {
+        syncFolderOf(target.parent_path());
+    }
     renameNoReplace(source, target, from, to);
     unsyncedFolders_.insert(target.parent_path());
-    unsyncedFolders_.insert(source.parent_path());
+    freed(source);
+}
+
+void HostFileServices::freed(const fs::path& host) {
+    unsyncedFolders_.insert(host.parent_path());
+    freedNames_[host.parent_path()].insert(host.filename().string());
+}
+
+void HostFileServices::syncFolderOf(fs::path folder) {
+    syncFolder(folder);
+    unsyncedFolders_.erase(folder);
+    freedNames_.erase(folder);
 }
 
 void HostFileServices::syncRenames() {
-    while (!unsyncedFolders_.empty()) {
-        syncFolder(*unsyncedFolders_.begin());
-        unsyncedFolders_.erase(unsyncedFolders_.begin());
-    }
+    while (!unsyncedFolders_.empty()) syncFolderOf(*unsyncedFolders_.begin());
 }
 
 std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,7 +52,11 @@ class HostFileServices : public FileServices {
     void kill(const std::string& name) override;
     // The folder is synced by syncRenames, not here: one sync of a folder
     // puts every rename made in it on disk, where a sync per rename made the
-    // journal commit several times for each rewritten project.
+    // journal commit several times for each rewritten project. On a file
+    // system that may put changes on disk in another order than they were
+    // made, a rename onto a name that a change not yet synced freed (the
+    // project's name, after the project became its backup) first syncs the
+    // folder.
     void rename(const std::string& from, const std::string& to) override;
     void syncRenames() override;
     // Every entry of the folder counts, hidden entries and folders included;
@@ -73,8 +78,16 @@ class HostFileServices : public FileServices {
 
     DriveTable& drives_;
     std::array<std::unique_ptr<OpenFile>, kMaxFileNumber + 1> files_;
-    // Folders whose entries renames changed since the last syncRenames.
+    // Notes that a deletion or a rename took the name from its file.
+    void freed(const std::filesystem::path& host);
+    // Syncs a folder; it then has nothing left to sync. Takes its own copy
+    // of the path, which may be an element of the sets it erases from.
+    void syncFolderOf(std::filesystem::path folder);
+
+    // Folders whose entries renames and deletions changed since they were
+    // last synced, and the names those changes took from their files.
     std::set<std::filesystem::path> unsyncedFolders_;
+    std::map<std::filesystem::path, std::set<std::string>> freedNames_;
     std::vector<std::string> listing_;
     std::size_t listingNext_ = 0;
     bool listingActive_ = false;

@@ -1,6 +1,8 @@
 #include "platform/line_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace morvane {
@@ -29,7 +31,9 @@ bool LineReader::fill() {
     return true;
 }
 
-bool LineReader::atEnd() { return !lineStarted() && pos_ >= len_ && !fill(); }
+bool LineReader::atEnd() {
+    return !lineStarted() && pos_ >= len_ && !fill();
+}
 
 std::string LineReader::readLine() {
     if (atEnd()) throw Failure(err::kInputPastEnd);
@@ -78,7 +82,8 @@ LineWriter::LineWriter(std::unique_ptr<ByteFile> file) : file_(std::move(file)) 
 LineWriter::~LineWriter() {
     if (!file_->isOpen()) return;
     try {
-        if (!broken_) flush();
+        cutBackIfBroken();
+        flush();
         file_->close();
     } catch (const Failure&) {
         // Nobody is left to tell; explicit closes report their failures.
@@ -94,55 +99,71 @@ void LineWriter::flush() {
             written_ += put;
         }
     } catch (const Failure&) {
-        pending_.erase(0, done);  // keep only what has not reached the file
+        keepWholeLines(done);
         throw;
     }
     pending_.clear();
+    lineStarts_.clear();
+}
+
+void LineWriter::keepWholeLines(std::size_t done) {
+    // The line the disk stopped in (or the first one not begun) and the
+    // lines after it stay to be written; a piece of it that reached the file
+    // is cut off again.
+    const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), done);
+    const std::size_t keepFrom = *std::prev(next);
+    const std::size_t piece = done - keepFrom;
+    pending_.erase(0, keepFrom);
+    lineStarts_.erase(lineStarts_.begin(), std::prev(next));
+    for (std::size_t& start : lineStarts_) start -= keepFrom;
+    if (piece > 0) takeBackTo(written_ - piece);
 }
 
 void LineWriter::takeBackTo(std::uint64_t size) {
+    written_ = size;
+    cutBackIfBroken(true);
+}
+
+void LineWriter::cutBackIfBroken(bool now) {
+    if (!now && !broken_) return;
     try {
-        file_->truncate(size);
+        file_->truncate(written_);
     } catch (const Failure& f) {
         broken_ = f;
         throw;
     }
-    written_ = size;
+    broken_.reset();
 }
 
 void LineWriter::writeLine(std::string_view line) {
-    if (broken_) throw *broken_;
-    // Where this line begins in the file once everything before it is out.
-    const std::uint64_t lineStart = written_ + pending_.size();
+    cutBackIfBroken();
+    lineStarts_.push_back(pending_.size());
     pending_.append(line);
     pending_.append("\r\n");
     if (pending_.size() < kBufferSize) return;
     try {
         flush();
     } catch (const Failure&) {
-        if (written_ > lineStart) {
-            // The disk stopped inside this line: what came before it is all
-            // out, and the piece of it that went out is cut off again.
-            pending_.clear();
-            takeBackTo(lineStart);
-        } else {
-            // The disk stopped before this line: it leaves the buffer, the
-            // lines before it stay for the next write.
-            pending_.resize(pending_.size() - (line.size() + 2));
-        }
+        // Whatever the byte the disk stopped at, the file now ends with a
+        // whole line and this line is the last one still to be written: it
+        // leaves the buffer, and the lines before it stay for the next write.
+        pending_.resize(pending_.size() - (line.size() + 2));
+        lineStarts_.pop_back();
         throw;
     }
 }
 
 void LineWriter::close() {
     if (!file_->isOpen()) return;
-    if (!broken_) flush();  // throws with the file still open
+    // Both throw with the file still open and ending with a whole line.
+    cutBackIfBroken();
+    flush();
     // The file is closed whatever the sync reports; the first failure is told.
-    std::optional<Failure> failure = broken_;
+    std::optional<Failure> failure;
     try {
         file_->sync();
     } catch (const Failure& f) {
-        if (!failure) failure = f;
+        failure = f;
     }
     try {
         file_->close();
@@ -154,6 +175,13 @@ void LineWriter::close() {
 
 void LineWriter::abandon() {
     pending_.clear();
+    lineStarts_.clear();
+    try {
+        // A piece of a line that could not be cut off before gets one more try.
+        cutBackIfBroken();
+    } catch (const Failure&) {
+        // Given up on purpose: nothing more can be done for it here.
+    }
     try {
         file_->close();
     } catch (const Failure&) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_file.h"
 #include "platform/failure.h"
@@ -18,7 +19,7 @@
 namespace morvane {
 
 class LineReader {
-public:
+  public:
     // Takes a file open for reading.
     explicit LineReader(std::unique_ptr<ByteFile> file);
     ~LineReader();
@@ -34,7 +35,7 @@ public:
     std::string readLine();
     void close();
 
-private:
+  private:
     // Reads the next piece once the buffer is used up; false at the end of
     // the file.
     bool fill();
@@ -53,7 +54,7 @@ private:
 };
 
 class LineWriter {
-public:
+  public:
     // Takes an empty file open for writing, written from its start.
     explicit LineWriter(std::unique_ptr<ByteFile> file);
     // Writes what it can and closes; a failure here goes unreported, so
@@ -69,24 +70,37 @@ public:
     // buffered for the next write.
     void writeLine(std::string_view line);
     // Writes the buffer, syncs the file to disk and closes it. When the
-    // buffer cannot be written (a full disk) the file stays open with what is
-    // left of it, so that closing again writes the rest; after any other
-    // failure the descriptor is closed.
+    // buffer cannot be written (a full disk) the file stays open, ending with
+    // its last whole line, and keeps the lines not written yet, so that
+    // closing again writes them; after any other failure the descriptor is
+    // closed.
     void close();
     // Closes the file without writing what is still buffered.
     void abandon();
     bool isOpen() const { return file_->isOpen(); }
 
-private:
+  private:
+    // Writes the buffer out. When the disk stops, the file is cut back to
+    // the end of its last whole line; that line's rest and the lines after
+    // it stay buffered.
     void flush();
+    // After `done` bytes of the buffer reached the file: keeps the lines
+    // from the one they stopped in, and cuts the file back to its start.
+    void keepWholeLines(std::size_t done);
     // Cuts the file back to `size` bytes, where the next write goes on.
     void takeBackTo(std::uint64_t size);
+    // Cuts a file that could not be cut back before (or, with `now`, the
+    // file) back to what it should hold; throws while it cannot.
+    void cutBackIfBroken(bool now = false);
 
     std::unique_ptr<ByteFile> file_;
     std::string pending_;
-    std::uint64_t written_ = 0;  // bytes that have reached the file
+    // Where each line in pending_ begins: the file only ever ends at one.
+    std::vector<std::size_t> lineStarts_;
+    std::uint64_t written_ = 0;  // bytes of whole lines that are in the file
     // A file that could not be cut back holds a piece of a line: every later
-    // write and the close fail with this failure instead of completing it.
+    // write and the close first cut it back, and fail with this failure
+    // while that cannot be done, instead of completing it.
     std::optional<Failure> broken_;
 };
 

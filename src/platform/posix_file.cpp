@@ -38,8 +38,10 @@ void PosixFile::truncate(std::uint64_t size) {
 }
 
 void PosixFile::sync() {
-    // Files that cannot be synced (a pipe, a read-only file system) are let be.
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw failureFromErrno(errno);
+    // Only a file that offers no sync at all (EINVAL: a pipe, a file system
+    // without it) is let be. A file system that stopped taking changes
+    // (EROFS after it aborted its journal) has not put this file on disk.
+    if (::fsync(fd_) != 0 && errno != EINVAL) throw failureFromErrno(errno);
 }
 
 void PosixFile::close() {

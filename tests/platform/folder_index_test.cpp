@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "platform/drives.h"
 #include "platform/failure.h"
 #include "platform/host_files.h"
+#include "platform/text.h"
+#include "support/other_process.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +31,10 @@ namespace fs = std::filesystem;
 namespace morvane {
 namespace {
 
+using testing::inAnotherProcess;
 using testing::readBytes;
+using testing::saveBySwapping;
+using testing::swapNames;
 using testing::TempDrive;
 using testing::TempFolder;
 using testing::writeBytes;
@@ -103,6 +111,107 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"AccentedInAnotherCase", ": > AÑO.vbp", "año.VBP", "año.VBP", "AÑO.vbp"},
         Change{"AFolder", "mkdir Datos", "DATOS", "DATOS", "Datos"},
         Change{"HardLink", "ln Compras.vbp COPIA.vbp", "copia.vbp", "copia.vbp", "COPIA.vbp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The entries of a host folder that equal `name` without regard to letter
+// case, read from the folder itself.
+std::vector<std::string> variantsOnDisk(const fs::path& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string n = entry.path().filename().string();
+        if (textEquals(n, name)) found.push_back(n);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Swaps and renames over a name, made by another process between two
+// lookups. Their reports can stand for more than one folder (a swap reports
+// exactly what a rename over a name followed by a rename back reports), and
+// whatever the index keeps, every lookup answers what the folder holds.
+struct Swap {
+    const char* name;
+    std::function<bool(const fs::path& folder)> change;
+    bool needsRoot = false;  // the change makes a device node
+};
+
+void PrintTo(const Swap& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class SwapByAnotherProgram : public ChangedFolder, public ::testing::WithParamInterface<Swap> {
+  protected:
+    void SetUp() override {
+        ChangedFolder::SetUp();
+        writeBytes(folder / "Ventas.VBP", "version 1");
+        fs::create_directories(drive.host("Otra"));
+        writeBytes(drive.host("Otra/VENTAS.VBP"), "otra");
+    }
+};
+
+TEST_P(SwapByAnotherProgram, EveryLookupAnswersWhatTheFolderHolds) {
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only root may leave a whiteout (a device node) behind a rename";
+    EXPECT_EQ(files.caseVariants("C:\\Proyectos\\VENTAS.VBP"),
+              (std::vector<std::string>{"Ventas.VBP", "Ventas.vbp"}));
+    ASSERT_TRUE(indexed());
+    ASSERT_TRUE(inAnotherProcess([&] { return GetParam().change(folder); }));
+    // None of these is told for certain by its reports: the index gives up,
+    // and the next lookup reads the folder.
+    EXPECT_FALSE(indexed());
+
+    std::set<std::string> names = {"ventas.vbp", "compras.vbp", "datos", "ventas.vbp.tmp"};
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    for (const std::string& name : names) {
+        EXPECT_EQ(files.caseVariants("C:\\Proyectos\\" + name), variantsOnDisk(folder, name))
+            << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwapByAnotherProgram,
+    ::testing::Values(
+        Swap{"TwinsSwapped",
+             [](const fs::path& f) { return swapNames(f / "Ventas.VBP", f / "Ventas.vbp"); }},
+        Swap{"SavedThroughATemporaryName",
+             [](const fs::path& f) { return saveBySwapping(f / "Ventas.VBP", "version 3"); }},
+        Swap{"SwappedTwice",
+             [](const fs::path& f) {
+                 return swapNames(f / "Ventas.VBP", f / "Ventas.vbp") &&
+                        swapNames(f / "Ventas.vbp", f / "Compras.vbp");
+             }},
+        Swap{"SwappedThenOneRemoved",
+             [](const fs::path& f) {
+                 return swapNames(f / "Ventas.VBP", f / "Compras.vbp") &&
+                        fs::remove(f / "Compras.vbp");
+             }},
+        Swap{"SwappedWithAFolder",
+             [](const fs::path& f) {
+                 return fs::create_directory(f / "Datos") &&
+                        swapNames(f / "Datos", f / "Ventas.vbp");
+             }},
+        Swap{"SwappedWithAFileOfAnotherFolder",
+             [](const fs::path& f) {
+                 return swapNames(f.parent_path() / "Otra" / "VENTAS.VBP", f / "Ventas.vbp");
+             }},
+        Swap{"RenamedOverAnotherName",
+             [](const fs::path& f) {
+                 return ::rename((f / "Compras.vbp").c_str(), (f / "Ventas.vbp").c_str()) == 0;
+             }},
+        // What an overlay does to its upper folder: the old name stays as a
+        // whiteout, and no report says so.
+        Swap{"RenamedLeavingAWhiteout",
+             [](const fs::path& f) {
+                 return ::renameat2(AT_FDCWD, (f / "Ventas.vbp").c_str(), AT_FDCWD,
+                                    (f / "Otro.vbp").c_str(), RENAME_WHITEOUT) == 0;
+             },
+             true},
+        Swap{"MovedInOverAName",
+             [](const fs::path& f) {
+                 return ::rename((f.parent_path() / "Otra" / "VENTAS.VBP").c_str(),
+                                 (f / "Ventas.VBP").c_str()) == 0;
+             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChangedFolder, QuickChangesInOneClockTickAreEachSeen) {

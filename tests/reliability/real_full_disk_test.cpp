@@ -1,20 +1,22 @@
 // A real full disk: a small tmpfs mounted inside the test's folder and
 // filled up, then freed while the failure box is up. Mounting needs the right
 // to mount (root, as CI runs); elsewhere these tests skip and say why.
-#include <sys/mount.h>
+#include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "ops/group/group_fixture.h"
 #include "ops/replace/reescritura_fixture.h"
 #include "run/controller.h"
+#include "support/mounted_file_system.h"
 
 namespace morvane::testing {
 namespace {
@@ -25,22 +27,11 @@ namespace fs = std::filesystem;
 // bytes free; unmounted when the test ends.
 class SmallDisk {
   public:
-    explicit SmallDisk(const fs::path& folder) : folder_(folder) {
-        fs::create_directories(folder_);
-        if (::mount("morvane-test", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
+    explicit SmallDisk(const fs::path& folder)
+        : folder_(folder), disk_(FileSystemKind::Tmpfs, folder, 4) {}
 
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
+    bool mounted() const { return disk_.mounted(); }
+    const std::string& error() const { return disk_.error(); }
 
     // Fills the disk up to `room` free bytes.
     void leaveFree(std::size_t room) {
@@ -72,13 +63,12 @@ class SmallDisk {
     }
 
     fs::path folder_;
-    bool mounted_ = false;
-    std::string error_;
+    MountedFileSystem disk_;
 };
 
-#define SKIP_UNLESS_MOUNTED(disk)                                                         \
-    if (!(disk).mounted())                                                                \
-    GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << (disk).error()           \
+#define SKIP_UNLESS_MOUNTED(disk)                                              \
+    if (!(disk).mounted())                                                     \
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << (disk).error() \
                  << "); mounting needs root, as CI runs the tests"
 
 // 600 lines that are 1,009 bytes each after the replacement.
@@ -167,6 +157,45 @@ TEST(RealFullDiskGroup, RetryAfterSpaceIsFreedWritesTheWholeGroup) {
     ASSERT_EQ(run.toolkit.boxes.size(), 2u);
     EXPECT_EQ(run.toolkit.boxes[0].text, standardDescription(err::kDiskFull));
     EXPECT_EQ(readBytes(run.folder() / "Sistema.vbG"), expected);
+}
+
+// A group file of 400 projects (10,420 bytes, written at its close) on a disk
+// with one page free: the close stops inside a line. Answered Ignore, the
+// file keeps only whole lines, each project's in its place.
+TEST(RealFullDiskGroup, IgnoreAtTheCloseLeavesOnlyWholeLines) {
+    GroupRun run;
+    SmallDisk disk(run.folder());
+    SKIP_UNLESS_MOUNTED(disk);
+    std::string expected = "VBGROUP 5.0\r\n";
+    std::vector<std::size_t> lineEnds;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "Proyecto" + std::to_string(1000 + i) + ".vbp";
+        run.project(name, true);
+        expected += (i == 0 ? "StartupProject=" : "Project=") + name + "\r\n";
+        lineEnds.push_back(expected.size());
+    }
+    disk.leaveFree(4096);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(run.folder()))
+        before[entry.path().filename().string()] = readBytes(entry.path());
+    run.toolkit.inputs = {"Sistema"};
+    run.toolkit.answers = {mb::kIgnore};
+    run.press();
+
+    ASSERT_EQ(run.toolkit.boxes.size(), 2u);
+    EXPECT_EQ(run.toolkit.boxes[0].text, standardDescription(err::kDiskFull));
+    const std::string group = readBytes(run.folder() / "Sistema.vbG");
+    EXPECT_LT(group.size(), expected.size());
+    EXPECT_EQ(group, expected.substr(0, group.size()));
+    EXPECT_TRUE(group.empty() ||
+                std::find(lineEnds.begin(), lineEnds.end(), group.size()) != lineEnds.end())
+        << "the group file ends inside a line: ..."
+        << group.substr(group.size() > 30 ? group.size() - 30 : 0);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(run.folder()))
+        after[entry.path().filename().string()] = readBytes(entry.path());
+    after.erase("Sistema.vbG");
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

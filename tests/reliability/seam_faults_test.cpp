@@ -4,7 +4,9 @@
 // result is compared byte for byte with the same work done without the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -61,7 +63,9 @@ struct WriteCut {
     std::size_t room;  // bytes the disk takes before it is full
 };
 
-void PrintTo(const WriteCut& c, std::ostream* out) { *out << c.name << " (" << c.room << " bytes)"; }
+void PrintTo(const WriteCut& c, std::ostream* out) {
+    *out << c.name << " (" << c.room << " bytes)";
+}
 
 class DiskFillsAt : public SeamFaults, public ::testing::WithParamInterface<WriteCut> {};
 
@@ -151,7 +155,9 @@ struct ReadCut {
     bool atTheLoopTest = false;
 };
 
-void PrintTo(const ReadCut& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCut& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A first line sized so that the lines after it put the end of the first
 // buffer where the case wants it, then lines of 1,000 bytes up to 800 lines
@@ -209,11 +215,11 @@ TEST_P(ReadFailsAt, RetryReadsTheSameLineWhole) {
     EXPECT_EQ(lines, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, ReadFailsAt,
-    ::testing::Values(ReadCut{"InsideALine", 500}, ReadCut{"RightAfterACr", 1},
-                      ReadCut{"AtALineEnd", 0, true}, ReadCut{"RightAfterALineStarted", -999}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, ReadFailsAt,
+                         ::testing::Values(ReadCut{"InsideALine", 500}, ReadCut{"RightAfterACr", 1},
+                                           ReadCut{"AtALineEnd", 0, true},
+                                           ReadCut{"RightAfterALineStarted", -999}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Whole rewrites through the run's failure handler, the box answered by the
@@ -256,7 +262,7 @@ TEST_P(RewriteDiskFillsAt, RetryAfterSpaceIsFreedGivesTheFaultFreeRewrite) {
     reemplazar("C:\\Proyectos\\Ventas.vbp", "corta", "muy muy larga");
 
     EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{descripcion(err::kDiskFull),
-                                                 mb::kAbortRetryIgnoreCritical, std::nullopt}}));
+                                                mb::kAbortRetryIgnoreCritical, std::nullopt}}));
     EXPECT_EQ(readBytes(host("Proyectos\\Ventas.vbp")), expected);
     EXPECT_EQ(readBytes(host("Proyectos\\Ventas.OLD")), original);
     EXPECT_EQ(nombres("Proyectos"), (std::vector<std::string>{"Ventas.OLD", "Ventas.vbp"}));
@@ -297,7 +303,7 @@ TEST_P(RewriteReadFailsAt, RetryGivesTheFaultFreeRewrite) {
     reemplazar("C:\\Proyectos\\Ventas.vbp", "Linea", "Renglon");
 
     EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{descripcion(err::kDeviceIo),
-                                                 mb::kAbortRetryIgnoreCritical, std::nullopt}}));
+                                                mb::kAbortRetryIgnoreCritical, std::nullopt}}));
     EXPECT_EQ(readBytes(host("Proyectos\\Ventas.vbp")), expected);
     EXPECT_EQ(readBytes(host("Proyectos\\Ventas.OLD")), original);
 }
@@ -324,8 +330,7 @@ TEST_P(RewriteReadFailsAt, IgnoreLeavesTheProjectAsItWasOrRewritesItWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, RewriteReadFailsAt,
-                         ::testing::Values(ReadCut{"InsideALine", 500},
-                                           ReadCut{"RightAfterACr", 1},
+                         ::testing::Values(ReadCut{"InsideALine", 500}, ReadCut{"RightAfterACr", 1},
                                            ReadCut{"AtALineEnd", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -365,6 +370,134 @@ INSTANTIATE_TEST_SUITE_P(Cuts, GroupAtTheSeam,
                          ::testing::Values(WriteCut{"NoRoomAtAll", 0},
                                            WriteCut{"InsideTheFirstBuffer", 100000},
                                            WriteCut{"InTheLastLines", 290000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ignore at every box: a line of the group file that the disk cut leaves no
+// piece of itself, at the close as in the middle of the file. Each project's
+// line (the first one's with the header before it) is there whole or not at
+// all, and the lines that are there keep their order.
+struct GroupCut {
+    const char* name;
+    int projects;
+    std::size_t room;
+    bool lastLinesOnly;  // only the close failed: the file is the lines that fitted
+};
+
+void PrintTo(const GroupCut& c, std::ostream* out) {
+    *out << c.name << " (" << c.projects << " projects, " << c.room << " bytes)";
+}
+
+// The group file's lines as the run writes them: the first with the header.
+std::vector<std::string> groupLines(int projects) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < projects; ++i) {
+        lines.push_back((i == 0 ? "VBGROUP 5.0\r\nStartupProject=" : "Project=") +
+                        std::string("Proyecto") + std::to_string(1000 + i) + ".vbp\r\n");
+    }
+    return lines;
+}
+
+// Whether `file` is some of `lines`, each whole, in their order.
+bool wholeLinesInOrder(const std::string& file, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        if (file.compare(at, line.size(), line) == 0) at += line.size();
+    }
+    return at == file.size();
+}
+
+class GroupIgnoredAtTheSeam : public SeamFaults, public ::testing::WithParamInterface<GroupCut> {};
+
+TEST_P(GroupIgnoredAtTheSeam, LeavesOnlyWholeLines) {
+    const GroupCut& c = GetParam();
+    GroupRun run;
+    for (int i = 0; i < c.projects; ++i) {
+        const std::string name = "Proyecto" + std::to_string(1000 + i) + ".vbp";
+        run.form.add("C:\\Proyectos\\" + name, true);
+        writeBytes(run.folder() / name, "Type=Exe\r\n");
+    }
+    run.toolkit.inputs = {"Sistema"};
+    run.toolkit.answers = std::deque<int>(20, mb::kIgnore);
+    faults::limitSpace("Sistema.vbG", c.room);
+    run.press();
+
+    ASSERT_GE(run.toolkit.boxes.size(), 2u);
+    EXPECT_EQ(run.toolkit.boxes.front().text, standardDescription(err::kDiskFull));
+    EXPECT_EQ(run.toolkit.boxes.back().text, "Proceso Finalizado");
+    const std::vector<std::string> lines = groupLines(c.projects);
+    const std::string group = readBytes(run.folder() / "Sistema.vbG");
+    if (c.lastLinesOnly) {
+        std::string fitted;
+        for (const std::string& line : lines) {
+            if (fitted.size() + line.size() > c.room) break;
+            fitted += line;
+        }
+        EXPECT_EQ(group, fitted);
+    } else {
+        EXPECT_TRUE(wholeLinesInOrder(group, lines))
+            << "ends with: "
+            << group.substr(group.size() - std::min<std::size_t>(group.size(), 60));
+        EXPECT_LE(group.size(), c.room);
+    }
+    for (int i = 0; i < c.projects; ++i) {
+        const std::string name = "Proyecto" + std::to_string(1000 + i) + ".vbp";
+        ASSERT_EQ(readBytes(run.folder() / name), "Type=Exe\r\n") << name;
+    }
+    EXPECT_EQ(run.files().size(), static_cast<std::size_t>(c.projects) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, GroupIgnoredAtTheSeam,
+                         ::testing::Values(GroupCut{"NoRoomAtAll", 400, 0, true},
+                                           GroupCut{"InsideTheHeaderLine", 400, 30, true},
+                                           GroupCut{"AtALineEnd", 400, 46 + 26 * 10, true},
+                                           GroupCut{"InsideALineAtTheClose", 400, 4096, true},
+                                           GroupCut{"InsideALineInTheMiddle", 12000, 100000, false},
+                                           GroupCut{"InsideALineOfTheLastBuffer", 12000, 290000,
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The disk stops inside a line at the close, and the piece cannot even be
+// cut off at once (the cut fails once with EIO). Retry cuts it off and writes
+// the rest; Ignore gives the file up only after cutting the piece off.
+struct CutFails {
+    const char* name;
+    int answer;
+};
+
+void PrintTo(const CutFails& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GroupCutFailsOnce : public SeamFaults, public ::testing::WithParamInterface<CutFails> {};
+
+TEST_P(GroupCutFailsOnce, NoPieceOfALineIsLeft) {
+    GroupRun run;
+    constexpr int kProjects = 400;
+    for (int i = 0; i < kProjects; ++i) {
+        const std::string name = "Proyecto" + std::to_string(1000 + i) + ".vbp";
+        run.form.add("C:\\Proyectos\\" + name, true);
+        writeBytes(run.folder() / name, "Type=Exe\r\n");
+    }
+    run.toolkit.inputs = {"Sistema"};
+    run.toolkit.answers = {GetParam().answer};
+    run.toolkit.beforeAnswer = [] { faults::freeSpace(); };
+    faults::limitSpace("Sistema.vbG", 4096);
+    faults::failTruncateOnce("Sistema.vbG", EIO);
+    run.press();
+
+    ASSERT_EQ(run.toolkit.boxes.size(), 2u);
+    EXPECT_EQ(run.toolkit.boxes[0].text, standardDescription(err::kDeviceIo));
+    std::string expected;
+    for (const std::string& line : groupLines(kProjects)) {
+        if (GetParam().answer != mb::kRetry && expected.size() + line.size() > 4096) break;
+        expected += line;
+    }
+    EXPECT_EQ(readBytes(run.folder() / "Sistema.vbG"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GroupCutFailsOnce,
+                         ::testing::Values(CutFails{"Retry", mb::kRetry},
+                                           CutFails{"Ignore", mb::kIgnore}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

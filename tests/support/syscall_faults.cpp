@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
 extern "C" {
+int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* buffer, size_t count);
 ssize_t __real_write(int fd, const void* buffer, size_t count);
+int __real_ftruncate(int fd, off_t size);
 int __real_unlink(const char* path);
 int __real_renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                      unsigned flags);
@@ -50,8 +53,20 @@ bool noRenameNoReplace = false;
 struct SyncFault {
     std::string suffix;
     int error = 0;
+    int goodSyncs = 0;
 };
 SyncFault syncFault;
+struct OpenFault {
+    std::string suffix;
+    int error = 0;
+    int goodOpens = 0;
+};
+OpenFault openFault;
+struct TruncateFault {
+    std::string suffix;
+    int error = 0;
+};
+TruncateFault truncateFault;
 bool logging = false;
 std::vector<std::string> events;
 
@@ -79,24 +94,42 @@ void limitSpace(const std::string& pathSuffix, std::size_t freeBytes) {
     space = {pathSuffix, freeBytes, true, 0};
 }
 
-void freeSpace() { space.armed = false; }
+void freeSpace() {
+    space.armed = false;
+}
 
-int fullDiskFailures() { return space.failures; }
+int fullDiskFailures() {
+    return space.failures;
+}
+
+void failTruncateOnce(const std::string& pathSuffix, int error) {
+    truncateFault = {pathSuffix, error};
+}
 
 void failUnlink(const std::string& pathSuffix, int error, int times) {
     unlinkFaults.push_back({pathSuffix, error, times});
 }
 
-void withoutRenameNoReplace(bool on) { noRenameNoReplace = on; }
+void withoutRenameNoReplace(bool on) {
+    noRenameNoReplace = on;
+}
 
-void failSyncOnce(const std::string& pathSuffix, int error) { syncFault = {pathSuffix, error}; }
+void failSyncOnce(const std::string& pathSuffix, int error, int goodSyncs) {
+    syncFault = {pathSuffix, error, goodSyncs};
+}
+
+void failOpenOnce(const std::string& pathSuffix, int error, int goodOpens) {
+    openFault = {pathSuffix, error, goodOpens};
+}
 
 void startLog() {
     events.clear();
     logging = true;
 }
 
-const std::vector<std::string>& log() { return events; }
+const std::vector<std::string>& log() {
+    return events;
+}
 
 void reset() {
     readFault = {};
@@ -104,6 +137,8 @@ void reset() {
     unlinkFaults.clear();
     noRenameNoReplace = false;
     syncFault = {};
+    openFault = {};
+    truncateFault = {};
     logging = false;
     events.clear();
 }
@@ -113,6 +148,25 @@ void reset() {
 using namespace morvane::testing::faults;
 
 extern "C" {
+
+int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list more;
+        va_start(more, flags);
+        mode = static_cast<mode_t>(va_arg(more, int));
+        va_end(more);
+    }
+    if (!openFault.suffix.empty() && endsWith(path, openFault.suffix)) {
+        if (openFault.goodOpens == 0) {
+            errno = openFault.error;
+            openFault = {};
+            return -1;
+        }
+        --openFault.goodOpens;
+    }
+    return __real_open(path, flags, mode);
+}
 
 ssize_t __wrap_read(int fd, void* buffer, size_t count) {
     if (!readFault.suffix.empty() && endsWith(pathOf(fd), readFault.suffix)) {
@@ -142,6 +196,15 @@ ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
     return __real_write(fd, buffer, count);
 }
 
+int __wrap_ftruncate(int fd, off_t size) {
+    if (!truncateFault.suffix.empty() && endsWith(pathOf(fd), truncateFault.suffix)) {
+        errno = truncateFault.error;
+        truncateFault = {};
+        return -1;
+    }
+    return __real_ftruncate(fd, size);
+}
+
 int __wrap_unlink(const char* path) {
     for (UnlinkFault& fault : unlinkFaults) {
         if (fault.times > 0 && endsWith(path, fault.suffix)) {
@@ -167,9 +230,12 @@ int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char*
 int __wrap_fsync(int fd) {
     const std::string path = pathOf(fd);
     if (!syncFault.suffix.empty() && endsWith(path, syncFault.suffix)) {
-        errno = syncFault.error;
-        syncFault = {};
-        return -1;
+        if (syncFault.goodSyncs == 0) {
+            errno = syncFault.error;
+            syncFault = {};
+            return -1;
+        }
+        --syncFault.goodSyncs;
     }
     const int result = __real_fsync(fd);
     if (logging && result == 0) events.push_back("fsync " + path);

@@ -1,6 +1,6 @@
-// Faults injected where the program meets the host: the read, write, unlink
-// renameat2 and fsync calls of the program's own code. A test program linked with
-// the library `morvane_syscall_faults` has those calls wrapped (the linker's
+// Faults injected where the program meets the host: the open, read, write,
+// ftruncate, unlink, renameat2 and fsync calls of the program's own code. A test program linked
+// with the library `morvane_syscall_faults` has those calls wrapped (the linker's
 // --wrap), so the real line reader and writer, the real file services and the
 // real run meet a failing disk exactly as they would meet one on a host.
 // Nothing is changed until a test arms a fault; `reset` disarms everything.
@@ -27,6 +27,10 @@ void freeSpace();
 // How many writes failed for lack of space since the limit was set.
 int fullDiskFailures();
 
+// The next ftruncate of a descriptor whose host path ends with `pathSuffix`
+// fails with `error`.
+void failTruncateOnce(const std::string& pathSuffix, int error);
+
 // The next `times` unlinks of a host path ending with `pathSuffix` fail with
 // `error`. Each suffix keeps a fault of its own.
 void failUnlink(const std::string& pathSuffix, int error, int times);
@@ -36,8 +40,14 @@ void failUnlink(const std::string& pathSuffix, int error, int times);
 void withoutRenameNoReplace(bool on);
 
 // The next fsync of a descriptor whose host path ends with `pathSuffix`
-// fails with `error` (EIO: a disk that could not take the data).
-void failSyncOnce(const std::string& pathSuffix, int error);
+// fails with `error` (EIO: a disk that could not take the data; EROFS: a
+// file system that stopped taking changes; ENOSPC, EDQUOT: no room for what
+// was still to be written), after `goodSyncs` syncs of it that succeed.
+void failSyncOnce(const std::string& pathSuffix, int error, int goodSyncs = 0);
+
+// The next open of a host path ending with `pathSuffix` fails with `error`,
+// after `goodOpens` opens of it that succeed.
+void failOpenOnce(const std::string& pathSuffix, int error, int goodOpens = 0);
 
 // From now on every fsync and renameat2 of the program is written down, in
 // order, as "fsync <host path>" and "rename <host path> -> <host path>".

@@ -134,6 +134,110 @@ TEST_F(Reescritura, TwoBackupsInDifferentCaseAreNeitherDeleted) {
     EXPECT_EQ(readBytes(host("P/Ventas.NVO")), "Name=\"Facturas\"\r\n");
 }
 
+// Side files (.NVO, .OLD) spelled otherwise than the project. One alone is
+// taken as the project's own, as a host that ignores letter case takes it. A
+// .NVO beside a .OLD, both spelled otherwise than the project, are what a
+// rewrite killed between its two renames leaves of a project of their
+// spelling (its original and its complete rewrite, its own name empty): they
+// are never emptied, deleted or renamed for this project.
+struct SideFileCase {
+    const char* name;
+    std::map<std::string, std::string> before;  // the folder's files
+    const char* project;                        // the marked project
+    std::map<std::string, std::string> after;   // every file after the run
+    std::vector<std::string> failures;          // the failure boxes, in order
+};
+
+void PrintTo(const SideFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kOriginal = "Name=\"Ventas\"\r\n";
+const std::string kRewrite = "Name=\"Facturas\"\r\n";
+const std::string kOtherOriginal = "Name=\"Ventas\"\r\nVersion=2\r\n";
+const std::string kOtherRewrite = "Name=\"Facturas\"\r\nVersion=2\r\n";
+
+std::string leftOver(const std::string& side, const std::string& other,
+                     const std::string& project) {
+    return standardDescription(err::kFileExists) + ": C:\\P\\" + side + " y C:\\P\\" + other +
+           " guardan una reescritura que no terminó de un proyecto escrito distinto que C:\\P\\" +
+           project + "; no se toca ninguno";
+}
+
+class SideFilesOfAnotherSpelling : public Reescritura,
+                                   public ::testing::WithParamInterface<SideFileCase> {};
+
+TEST_P(SideFilesOfAnotherSpelling, AreTakenOnlyWhenNothingElseCanOwnThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder holds one spelling of a name";
+#endif
+    const SideFileCase& c = GetParam();
+    for (const auto& [name, bytes] : c.before) writeBytes(host("P/" + name), bytes);
+    form.dir = "C:\\P";
+    form.opcion = 1;
+    form.buscar = "Ventas";
+    form.reemplazar = "Facturas";
+    form.add(std::string("C:\\P\\") + c.project, true);
+    toolkit.answers = {mb::kYes};
+    toolkit.answers.insert(toolkit.answers.end(), c.failures.size(), mb::kIgnore);
+    CmdOK_Click(sv);
+
+    std::vector<std::string> shown;
+    for (const Box& box : toolkit.boxes) shown.push_back(box.text);
+    std::vector<std::string> expected{shown.front()};
+    expected.insert(expected.end(), c.failures.begin(), c.failures.end());
+    expected.push_back("Proceso Finalizado");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(contents(host("P")), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SideFilesOfAnotherSpelling,
+    ::testing::Values(SideFileCase{"KilledBetweenTheRenamesOfAnotherSpelling",
+                                   {{"VENTAS.VBP", kOriginal},
+                                    {"Ventas.OLD", kOtherOriginal},
+                                    {"Ventas.NVO", kOtherRewrite}},
+                                   "VENTAS.VBP",
+                                   {{"VENTAS.VBP", kOriginal},
+                                    {"Ventas.OLD", kOtherOriginal},
+                                    {"Ventas.NVO", kOtherRewrite}},
+                                   {leftOver("Ventas.NVO", "Ventas.OLD", "VENTAS.VBP")}},
+                      SideFileCase{"KilledBetweenTheRenamesInTwoOtherSpellings",
+                                   {{"VENTAS.VBP", kOriginal},
+                                    {"Ventas.OLD", kOtherOriginal},
+                                    {"ventas.nvo", kOtherRewrite}},
+                                   "VENTAS.VBP",
+                                   {{"VENTAS.VBP", kOriginal},
+                                    {"Ventas.OLD", kOtherOriginal},
+                                    {"ventas.nvo", kOtherRewrite}},
+                                   {leftOver("ventas.nvo", "Ventas.OLD", "VENTAS.VBP")}},
+                      SideFileCase{"ABackupOfAnotherSpellingAlone",
+                                   {{"ventas.vbp", kOriginal}, {"Ventas.OLD", "respaldo anterior"}},
+                                   "ventas.vbp",
+                                   {{"ventas.vbp", kRewrite}, {"ventas.OLD", kOriginal}},
+                                   {}},
+                      SideFileCase{"ATemporaryOfAnotherSpellingAlone",
+                                   {{"ventas.vbp", kOriginal}, {"Ventas.NVO", "a medias"}},
+                                   "ventas.vbp",
+                                   {{"ventas.vbp", kRewrite}, {"ventas.OLD", kOriginal}},
+                                   {}},
+                      SideFileCase{"ABackupOfAnotherSpellingBesideItsOwnTemporary",
+                                   {{"VENTAS.VBP", kOriginal},
+                                    {"VENTAS.NVO", "a medias"},
+                                    {"Ventas.OLD", "respaldo anterior"}},
+                                   "VENTAS.VBP",
+                                   {{"VENTAS.VBP", kRewrite}, {"VENTAS.OLD", kOriginal}},
+                                   {}},
+                      SideFileCase{
+                          "TwoTemporariesInDifferentCase",
+                          {{"Ventas.vbp", kOriginal}, {"Ventas.NVO", "uno"}, {"ventas.nvo", "dos"}},
+                          "Ventas.vbp",
+                          {{"Ventas.vbp", kOriginal}, {"Ventas.NVO", "uno"}, {"ventas.nvo", "dos"}},
+                          {standardDescription(err::kFileExists) +
+                           ": C:\\P\\Ventas.NVO y C:\\P\\ventas.nvo solo se distinguen por "
+                           "mayúsculas y minúsculas; no se reescribe ninguno"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The temporary name is made afresh: a hard link or a symbolic link there
 // gives way to a new file, and what it pointed at is not written.
 TEST_F(Reescritura, TheTemporaryFileNeverWritesThroughALink) {

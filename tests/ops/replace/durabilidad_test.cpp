@@ -3,6 +3,7 @@
 // to a temporary file that is whole and on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,9 +194,11 @@ TEST_F(Durabilidad, UnaLecturaReintentadaConExitoCopiaElArchivoEntero) {
 }
 
 TEST_F(Durabilidad, UnCierreFallidoDelTemporalNoReemplazaElProyecto) {
-    // The temporary file could not be written out or synced (a full disk):
-    // whatever the answer, it never takes the project's name, the earlier
-    // backup stays, and the close is not tried again on a number now free.
+    // The temporary file could not be written out or synced, and its close
+    // left it closed: while that goes on, whatever the answer, it never
+    // takes the project's name and the earlier backup stays. Retry writes
+    // the temporary file again from the project and closes that one (here
+    // it fails again, and is then passed over).
     for (const int respuesta : {mb::kIgnore, mb::kRetry}) {
         SCOPED_TRACE(respuesta);
         std::filesystem::remove_all(host("P"));
@@ -203,15 +206,19 @@ TEST_F(Durabilidad, UnCierreFallidoDelTemporalNoReemplazaElProyecto) {
         writeBytes(host("P/App.OLD"), "respaldo\r\n");
         registro.llamadas.clear();
         toolkit.boxes.clear();
-        toolkit.answers = {respuesta};
+        toolkit.answers = {respuesta, mb::kIgnore};
         registro.fallar = [](const std::string& llamada) {
             if (llamada == "close 2") throw Failure(err::kDiskFull);
         };
 
         reemplazar2("app", "Otra");
 
-        ASSERT_EQ(toolkit.boxes.size(), 1u);
-        EXPECT_EQ(toolkit.boxes[0].text, descripcion(err::kDiskFull));
+        const std::size_t intentos = respuesta == mb::kRetry ? 2 : 1;
+        ASSERT_EQ(toolkit.boxes.size(), intentos);
+        for (const Box& box : toolkit.boxes) EXPECT_EQ(box.text, descripcion(err::kDiskFull));
+        EXPECT_EQ(
+            std::count(registro.llamadas.begin(), registro.llamadas.end(), "printLine Name=Otra"),
+            static_cast<long>(intentos));
         EXPECT_EQ(readBytes(host("P/App.vbp")), "Name=App\r\n");
         EXPECT_EQ(readBytes(host("P/App.OLD")), "respaldo\r\n");
         for (const std::string& llamada : registro.llamadas) {
