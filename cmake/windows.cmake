@@ -9,7 +9,7 @@ add_subdirectory(src/engine)
 add_subdirectory(src/ops)
 # The Win32 toolkit, the window on it and morvane.exe.
 add_subdirectory(src/platform/win32)
-add_subdirectory(src/app/win32)
+add_subdirectory(src/app)
 add_subdirectory(src/run)
 
 enable_testing()

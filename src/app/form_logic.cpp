@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/centrado.h"
+#include "app/centering.h"
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "run/controller.h"

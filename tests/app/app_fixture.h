@@ -49,10 +49,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/drive_list.h"
-#include "app/folder_list.h"
-#include "app/form1.h"
-#include "app/project_list.h"
+#include "app/qt/drive_list.h"
+#include "app/qt/folder_list.h"
+#include "app/qt/form1.h"
+#include "app/qt/project_list.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
 #include "platform/processes/host_processes.h"

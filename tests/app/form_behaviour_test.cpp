@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/centrado.h"
+#include "app/centering.h"
 #include "app_fixture.h"
 
 namespace morvane::testing {

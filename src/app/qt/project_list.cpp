@@ -1,4 +1,4 @@
-#include "app/project_list.h"
+#include "app/qt/project_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -11,15 +11,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/ansi_validator.h"
-#include "app/centrado.h"
-#include "app/drive_list.h"
-#include "app/folder_list.h"
+#include "app/qt/ansi_validator.h"
+#include "app/centering.h"
+#include "app/qt/drive_list.h"
+#include "app/qt/folder_list.h"
 #include "app/form_description.h"
-#include "app/form_widgets.h"
-#include "app/icono.h"
-#include "app/linea_estado.h"
-#include "app/project_list.h"
+#include "app/qt/form_widgets.h"
+#include "app/qt/icon.h"
+#include "app/qt/status_line.h"
+#include "app/qt/project_list.h"
 #include "platform/failure.h"
 
 static void initResources() {

@@ -1,4 +1,4 @@
-#include "app/icono.h"
+#include "app/qt/icon.h"
 
 #include <QPixmap>
 

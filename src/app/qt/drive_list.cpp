@@ -1,4 +1,4 @@
-#include "app/drive_list.h"
+#include "app/qt/drive_list.h"
 
 #include <QSignalBlocker>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/ansi_validator.h"
+#include "app/qt/ansi_validator.h"
 
 #include "platform/text.h"
 

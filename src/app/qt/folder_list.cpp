@@ -1,4 +1,4 @@
-#include "app/folder_list.h"
+#include "app/qt/folder_list.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/folder_tree.h"
-#include "app/project_list.h"
+#include "app/qt/project_list.h"
 #include "platform/drives.h"
 #include "platform/failure.h"
 

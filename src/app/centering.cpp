@@ -1,4 +1,4 @@
-#include "app/centrado.h"
+#include "app/centering.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <cstdio>
 
-#include "app/display_check.h"
-#include "app/form1.h"
+#include "app/qt/display_check.h"
+#include "app/qt/form1.h"
 #include "platform/drives.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"

@@ -1,4 +1,4 @@
-#include "app/linea_estado.h"
+#include "app/qt/status_line.h"
 
 #include <QEvent>
 #include <QLabel>
