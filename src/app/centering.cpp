@@ -4,7 +4,8 @@
 
 namespace morvane {
 
-Posicion centrar(float screenWidth, float screenHeight, float windowWidth, float windowHeight) {
+WindowPosition centredPosition(float screenWidth, float screenHeight, float windowWidth,
+                               float windowHeight) {
     const float left = screenWidth / 2.0f - windowWidth / 2.0f;
     const float top = screenHeight / 2.0f - windowHeight / 2.0f;
     return {left, top};

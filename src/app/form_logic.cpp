@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/centering.h"
+#include "engine/verifica_barra.h"
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "run/controller.h"
-#include "engine/verifica_barra.h"
 
 namespace morvane {
 
@@ -26,9 +26,9 @@ void FormLogic::Form_Load() {
         const PixelSize outer = controls_.outerSize();
         const int dpi = controls_.dotsPerInch();
         const float t = twipsPerPixel(dpi);
-        const Posicion p =
-            centrar(static_cast<float>(area->width) * t, static_cast<float>(area->height) * t,
-                    static_cast<float>(outer.width) * t, static_cast<float>(outer.height) * t);
+        const WindowPosition p = centredPosition(
+            static_cast<float>(area->width) * t, static_cast<float>(area->height) * t,
+            static_cast<float>(outer.width) * t, static_cast<float>(outer.height) * t);
         controls_.moveWindow(area->left + twipsToPixels(p.left, dpi),
                              area->top + twipsToPixels(p.top, dpi));
     } catch (...) {

@@ -11,15 +11,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/qt/ansi_validator.h"
 #include "app/centering.h"
+#include "app/form_description.h"
+#include "app/qt/ansi_validator.h"
 #include "app/qt/drive_list.h"
 #include "app/qt/folder_list.h"
-#include "app/form_description.h"
 #include "app/qt/form_widgets.h"
 #include "app/qt/icon.h"
-#include "app/qt/status_line.h"
 #include "app/qt/project_list.h"
+#include "app/qt/status_line.h"
 #include "platform/failure.h"
 
 static void initResources() {
@@ -63,9 +63,9 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
     List1 = control<ProjectList>(*this, "List1");
     lblDetalle = control<QLabel>(*this, "lblDetalle");
     Label1 = {control<QLabel>(*this, "Label1", 0), control<QLabel>(*this, "Label1", 1)};
-    PintorDetalle::instalar(lblDetalle);
+    StatusLinePainter::install(lblDetalle);
 
-    setWindowIcon(iconoVentana());
+    setWindowIcon(applicationIcon());
 
     for (QLineEdit* box : {TxtBuscar, TxtReemplazar}) box->setValidator(new AnsiValidator(box));
 
