@@ -43,7 +43,7 @@ set(MORVANE_WINE_EXCLUDED_group_tests
 
 # The contract of the services, and the suites of the run and of the
 # operations; the builder's suite starts tests/win32's stand-in compiler.
-foreach(dir contract run ops/search ops/replace ops/group ops/build)
+foreach(dir contract run ops/search ops/replace ops/group ops/build window)
     add_subdirectory(tests/${dir})
 endforeach()
 # The window of morvane.exe, on an Xvfb of its own.

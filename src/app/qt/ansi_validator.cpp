@@ -1,11 +1,11 @@
 #include "app/qt/ansi_validator.h"
 
-#include "platform/text.h"
+#include "app/text_entry.h"
 
 namespace morvane {
 
 QValidator::State AnsiValidator::validate(QString& input, int&) const {
-    return fitsAnsi(input.toStdString()) ? Acceptable : Invalid;
+    return textBoxAccepts(input.toStdString()) ? Acceptable : Invalid;
 }
 
 }  // namespace morvane

@@ -1,7 +1,5 @@
-// Keeps a text box to characters that Windows-1252 can hold: the project files
-// are written in that code page, so a search or replacement text with any
-// other character could never match and could not be written. Typing or
-// pasting such a character changes nothing.
+// A text box on Qt holds what text_entry.h accepts: typing or pasting
+// anything else changes nothing.
 #pragma once
 
 #include <QValidator>
