@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/centering.h"
+#include "app/folder_tree.h"
 #include "engine/verifica_barra.h"
 #include "platform/failure.h"
 #include "platform/text.h"
@@ -86,8 +87,14 @@ void FormLogic::guarded(Handler handler) {
     }
 }
 
-void FormLogic::driveChanged() {
+void FormLogic::driveChosen() {
+    const std::string chosen = controls_.selectedDrive();
+    if (!chosen.empty() && driveOf(chosen) == driveOf(form_.dirPath())) return;
     guarded(&FormLogic::Drive1_Change);
+}
+
+void FormLogic::driveChoiceCancelled() {
+    controls_.showDrive(driveOf(form_.dirPath()));
 }
 
 void FormLogic::folderChanged() {
@@ -100,8 +107,7 @@ void FormLogic::folderOpenFailed(const std::string& description) {
 
 void FormLogic::browsingFailed(const std::string& description) {
     controls_.clearProjects();
-    const std::string path = form_.dirPath();
-    controls_.showDrive(path.empty() ? '\0' : path[0]);
+    controls_.showDrive(driveOf(form_.dirPath()));
     if (services_ != nullptr) services_->toolkit.msgBox(description, kCriticalOk);
 }
 

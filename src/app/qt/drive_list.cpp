@@ -8,7 +8,7 @@
 namespace morvane {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { emit driveChanged(); });
+    connect(this, &QComboBox::activated, this, [this](int) { emit driveChosen(); });
 }
 
 void DriveList::attach(const DriveTable& drives) {

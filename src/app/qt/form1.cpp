@@ -81,7 +81,7 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
 
     // Only these events have handlers; CmdInvertir and CmdImprimir have none.
     connect(CmdOK, &QPushButton::clicked, this, [this] { logic_.CmdOK_Click(); });
-    connect(Drive1, &DriveList::driveChanged, this, [this] { logic_.driveChanged(); });
+    connect(Drive1, &DriveList::driveChosen, this, [this] { logic_.driveChosen(); });
     connect(Dir1, &FolderList::pathChanged, this, [this] { logic_.folderChanged(); });
     connect(Dir1, &FolderList::openFailed, this, [this](const QString& description) {
         logic_.folderOpenFailed(description.toStdString());
