@@ -46,5 +46,7 @@ set(MORVANE_WINE_EXCLUDED_group_tests
 foreach(dir contract run ops/search ops/replace ops/group ops/build window)
     add_subdirectory(tests/${dir})
 endforeach()
-# The window of morvane.exe, on an Xvfb of its own.
+# The window of morvane.exe, on an Xvfb of its own, and the window scenarios
+# it runs.
+add_subdirectory(tests/scenarios)
 add_subdirectory(tests/win32)
