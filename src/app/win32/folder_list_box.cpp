@@ -52,6 +52,9 @@ void FolderListBox::show() {
     }
     ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(control_, nullptr, TRUE);
+    // The list's own text, which it never draws, is its path: what screen
+    // readers and automation read as the list's name.
+    ::SetWindowTextW(control_, toWide(browser_.path()).c_str());
 }
 
 void FolderListBox::setPath(const std::string& requested) {

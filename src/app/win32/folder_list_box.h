@@ -3,7 +3,8 @@
 // then the current folder's sub-folders, closed), each with the system's
 // folder icon and indented by its level. A double-click or Return opens the
 // highlighted entry; the arrow keys only move the highlight. Every change of
-// the path, by the user or by the program, is reported.
+// the path, by the user or by the program, is reported. The list's window
+// text is its path.
 #pragma once
 
 #include <windows.h>
