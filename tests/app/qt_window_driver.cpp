@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "app/form_description.h"
+#include "app/program_end.h"
 #include "app/qt/drive_list.h"
 #include "app/qt/folder_list.h"
 #include "app/qt/form1.h"
@@ -175,11 +176,8 @@ void QtWindowDriver::start(bool compilerWaits) {
             Services{*files_, *components_, *processes_, *toolkit_, *form_});
         form_->setServices(*services_);
         toolkit_->setParentWindow(form_.get());
-        toolkit_->setBeforeEnd([this] {
-            for (int n = 1; n <= HostFileServices::kMaxFileNumber; ++n) {
-                if (files_->isOpen(n)) files_->close(n);
-            }
-        });
+        toolkit_->setBeforeEnd(
+            [this] { closeOpenFiles(*files_, HostFileServices::kMaxFileNumber); });
         // The program's end unwinds every run instead of ending this process.
         toolkit_->setEnding([] { throw ProgramEnded{}; });
         QObject::connect(form_.get(), &Form1::programEnded, [this] { ended_ = true; });

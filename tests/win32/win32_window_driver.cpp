@@ -28,15 +28,6 @@ using scenarios::ShownBox;
 constexpr int kInputPrompt = 100, kInputField = 101;  // the input box's controls
 constexpr int kMessageText = 0xFFFF;                  // a message box's text
 
-std::string utf8(std::wstring_view text) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                          nullptr, nullptr);
-    return out;
-}
-
 WORD virtualKey(Key key) {
     switch (key.name) {
         case Key::Enter:
