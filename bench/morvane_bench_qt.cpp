@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_list.h"
-#include "app/form1.h"
+#include "app/qt/folder_list.h"
+#include "app/qt/form1.h"
 #include "bench/bench_window.h"
 #include "platform/drives.h"
 #include "platform/host_components.h"

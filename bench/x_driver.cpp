@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "app/centrado.h"
+#include "app/centering.h"
 #include "app/form_description.h"
 
 namespace {

@@ -17,7 +17,7 @@ add_subdirectory(src/engine)
 add_subdirectory(src/ops)
 # The Win32 toolkit, the window on it and morvane.exe.
 add_subdirectory(src/platform/win32)
-add_subdirectory(src/app/win32)
+add_subdirectory(src/app)
 add_subdirectory(src/run)
 
 enable_testing()
@@ -51,10 +51,12 @@ set(MORVANE_WINE_EXCLUDED_group_tests
 
 # The contract of the services, and the suites of the run and of the
 # operations; the builder's suite starts tests/win32's stand-in compiler.
-foreach(dir contract run ops/search ops/replace ops/group ops/build)
+foreach(dir contract run ops/search ops/replace ops/group ops/build window)
     add_subdirectory(tests/${dir})
 endforeach()
 # What only the Windows host has: letter-case twins, durable renames.
 add_subdirectory(tests/wine)
-# The window of morvane.exe, on an Xvfb of its own.
+# The window of morvane.exe, on an Xvfb of its own, and the window scenarios
+# it runs.
+add_subdirectory(tests/scenarios)
 add_subdirectory(tests/win32)

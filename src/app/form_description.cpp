@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/centrado.h"
+#include "app/centering.h"
 
 namespace morvane {
 

@@ -3,11 +3,12 @@
 #include <exception>
 #include <vector>
 
-#include "app/centrado.h"
+#include "app/centering.h"
+#include "app/folder_tree.h"
+#include "engine/verifica_barra.h"
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "run/controller.h"
-#include "engine/verifica_barra.h"
 
 namespace morvane {
 
@@ -26,9 +27,9 @@ void FormLogic::Form_Load() {
         const PixelSize outer = controls_.outerSize();
         const int dpi = controls_.dotsPerInch();
         const float t = twipsPerPixel(dpi);
-        const Posicion p =
-            centrar(static_cast<float>(area->width) * t, static_cast<float>(area->height) * t,
-                    static_cast<float>(outer.width) * t, static_cast<float>(outer.height) * t);
+        const WindowPosition p = centredPosition(
+            static_cast<float>(area->width) * t, static_cast<float>(area->height) * t,
+            static_cast<float>(outer.width) * t, static_cast<float>(outer.height) * t);
         controls_.moveWindow(area->left + twipsToPixels(p.left, dpi),
                              area->top + twipsToPixels(p.top, dpi));
     } catch (...) {
@@ -86,8 +87,14 @@ void FormLogic::guarded(Handler handler) {
     }
 }
 
-void FormLogic::driveChanged() {
+void FormLogic::driveChosen() {
+    const std::string chosen = controls_.selectedDrive();
+    if (!chosen.empty() && driveOf(chosen) == driveOf(form_.dirPath())) return;
     guarded(&FormLogic::Drive1_Change);
+}
+
+void FormLogic::driveChoiceCancelled() {
+    controls_.showDrive(driveOf(form_.dirPath()));
 }
 
 void FormLogic::folderChanged() {
@@ -100,8 +107,7 @@ void FormLogic::folderOpenFailed(const std::string& description) {
 
 void FormLogic::browsingFailed(const std::string& description) {
     controls_.clearProjects();
-    const std::string path = form_.dirPath();
-    controls_.showDrive(path.empty() ? '\0' : path[0]);
+    controls_.showDrive(driveOf(form_.dirPath()));
     if (services_ != nullptr) services_->toolkit.msgBox(description, kCriticalOk);
 }
 

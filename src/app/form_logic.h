@@ -31,7 +31,15 @@ class FormLogic {
 
     // The toolkit's events. A failure of a change handler is shown, and the
     // lists recover; the program goes on.
-    void driveChanged();
+    //
+    // The user chose the drive that the drive list shows: the dropped list
+    // closed on it (Enter, a click), or an arrow key moved the closed list.
+    // Only another drive than the folder list's is a change; moving the
+    // highlight over the dropped list chooses nothing.
+    void driveChosen();
+    // The dropped list closed without a choice (Escape, a click elsewhere):
+    // it shows the folder list's drive again.
+    void driveChoiceCancelled();
     void folderChanged();
     // The folder list could not open the entry the user chose.
     void folderOpenFailed(const std::string& description);

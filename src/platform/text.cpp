@@ -331,6 +331,14 @@ bool fitsAnsi(std::string_view utf8) {
     return true;
 }
 
+bool nextUtf8Char(std::string_view utf8, std::size_t& pos, char32_t& cp) {
+    return pos < utf8.size() && decodeUtf8(utf8, pos, cp);
+}
+
+int ansiByteOf(char32_t cp) {
+    return byteOf(cp);
+}
+
 unsigned char ansiUpper(unsigned char byte) {
     return kUpper[byte];
 }

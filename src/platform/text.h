@@ -25,6 +25,13 @@ std::string utf8ToAnsi(std::string_view utf8);
 // Whether every character of the UTF-8 text has a Windows-1252 byte.
 bool fitsAnsi(std::string_view utf8);
 
+// The character that starts at `pos` of a UTF-8 text, moving `pos` past it;
+// false for a malformed sequence, and then `pos` is left where it was.
+bool nextUtf8Char(std::string_view utf8, std::size_t& pos, char32_t& cp);
+
+// The Windows-1252 byte of a character; -1 when the code page has none.
+int ansiByteOf(char32_t cp);
+
 // Upper case of one Windows-1252 byte, and of a whole ansi text.
 unsigned char ansiUpper(unsigned char byte);
 std::string ansiUpperCase(std::string_view ansi);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ops/group.h"
+#include "platform/failure.h"
 #include "platform/text.h"
 #include "run/control_errores.h"
 #include "engine/corrida.h"
@@ -21,6 +22,7 @@ const std::string kNegativa =
     "SI NO ELEGIS LO QUE QUERES BUSCAR... COMO LO QUERES REEMPLAZAR... ";
 const std::string kTituloNegativa = "ME HICISTE ENOJAR!!!";
 const std::string kTituloConfirmacion = "Atención!!!";
+constexpr int kCriticalOk = 16;  // OK button, critical icon
 
 std::string confirmacion(const EstadoCorrida& e) {
     return "Atención se Buscará la Cadena: " + e.CadenaBuscar +
@@ -39,6 +41,8 @@ void CmdOK_Click(Services& sv) {
     Toolkit& toolkit = sv.toolkit;
     EstadoCorrida& e = corrida.estado;
     constexpr int kVolverOK = 24;
+    // Not one of the run's numbered steps: the texts cannot be held.
+    constexpr int kTextoSinCodigo = 40;
 
     // The end-of-run box has the empty text as its title, which is not the
     // same as no title at all.
@@ -65,7 +69,11 @@ void CmdOK_Click(Services& sv) {
         })
         .step(4, [&] {
             e.CadenaReemplazo = trimSpaces(form.txtReemplazar());
-            return 5;
+            // The files are Windows-1252: a text with a character that code
+            // page cannot hold could neither be found in them nor written
+            // into them. Said once, before any file is touched.
+            const bool caben = fitsAnsi(e.CadenaBuscar) && fitsAnsi(e.CadenaReemplazo);
+            return caben ? 5 : kTextoSinCodigo;
         })
         .step(5, [&] { return form.optTipo(0) ? 6 : 10; })
         .step(6, [&] { return AbrirGrupo(corrida) == Outcome::ExitRun ? kVolverOK : 7; })
@@ -102,6 +110,10 @@ void CmdOK_Click(Services& sv) {
             toolkit.endProgram();
             return Procedure::kReturn;  // not reached: the program has ended
         })
+        .step(kTextoSinCodigo, [&] {
+            toolkit.msgBox(standardDescription(err::kCannotConvert), kCriticalOk);
+            return kVolverOK;
+        }, kVolverOK)
         .step(kVolverOK, [&] {
             form.setCmdOkCaption(kCaptionOK);
             return 25;

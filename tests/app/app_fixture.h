@@ -49,10 +49,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/drive_list.h"
-#include "app/folder_list.h"
-#include "app/form1.h"
-#include "app/project_list.h"
+#include "app/qt/drive_list.h"
+#include "app/qt/folder_list.h"
+#include "app/qt/form1.h"
+#include "app/qt/project_list.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
 #include "platform/processes/host_processes.h"
@@ -257,11 +257,13 @@ class AppFixture : public ::testing::Test {
         }
         return -1;
     }
-    // Selects a drive in Drive1 as the user does ('c').
+    // Chooses a drive in Drive1 ('c'): the list shows it, and the list tells
+    // of the choice as it does when the user closes it on that drive.
     void chooseDrive(char letter) {
         const int index = form->Drive1->findData(QString("%1:").arg(QChar(letter)));
         ASSERT_GE(index, 0) << "no drive " << letter;
         form->Drive1->setCurrentIndex(index);
+        emit form->Drive1->activated(index);
     }
 
     std::vector<std::string> entries() const { return form->List1->entries(); }

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/centrado.h"
+#include "app/centering.h"
 #include "app_fixture.h"
 
 namespace morvane::testing {
@@ -46,7 +46,7 @@ class FormBehaviourTest : public AppFixture {
     }
 };
 
-TEST(Centrado, HalvesEachSizeOnItsOwnInSinglePrecision) {
+TEST(Centering, HalvesEachSizeOnItsOwnInSinglePrecision) {
     struct Case {
         float screenW, screenH, windowW, windowH, left, top;
     };
@@ -57,7 +57,7 @@ TEST(Centrado, HalvesEachSizeOnItsOwnInSinglePrecision) {
         {0, 0, 8460, 6990, -4230, -3495},
     };
     for (const Case& c : cases) {
-        const Posicion p = centrar(c.screenW, c.screenH, c.windowW, c.windowH);
+        const WindowPosition p = centredPosition(c.screenW, c.screenH, c.windowW, c.windowH);
         EXPECT_FLOAT_EQ(p.left, c.left);
         EXPECT_FLOAT_EQ(p.top, c.top);
     }
@@ -69,8 +69,8 @@ TEST(Centrado, HalvesEachSizeOnItsOwnInSinglePrecision) {
 TEST_F(FormBehaviourTest, FormLoadCentresTheWindowOnTheScreen) {
     const QRect screen = form->screen()->geometry();
     const QRect outer = form->frameGeometry();
-    const Posicion p = centrar(screen.width() * 15.0f, screen.height() * 15.0f,
-                               outer.width() * 15.0f, outer.height() * 15.0f);
+    const WindowPosition p = centredPosition(screen.width() * 15.0f, screen.height() * 15.0f,
+                                             outer.width() * 15.0f, outer.height() * 15.0f);
     EXPECT_EQ(outer.topLeft(),
               screen.topLeft() + QPoint(twipsToPixels(p.left), twipsToPixels(p.top)));
     // Centred: the same room on both sides, give or take the rounding.
@@ -82,8 +82,8 @@ TEST_F(FormBehaviourTest, AWindowLargerThanTheScreenGetsNegativeEdges) {
     const QRect screen = form->screen()->geometry();
     QWidget big;
     big.setFixedSize(screen.width() + 400, screen.height() + 300);
-    const Posicion p = centrar(screen.width() * 15.0f, screen.height() * 15.0f, big.width() * 15.0f,
-                               big.height() * 15.0f);
+    const WindowPosition p = centredPosition(screen.width() * 15.0f, screen.height() * 15.0f,
+                                             big.width() * 15.0f, big.height() * 15.0f);
     EXPECT_EQ(twipsToPixels(p.left), -200);
     EXPECT_EQ(twipsToPixels(p.top), -150);
 }

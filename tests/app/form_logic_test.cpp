@@ -238,10 +238,38 @@ TEST_F(FormLogicTest, AChangeOfDriveMovesTheFolderListToThatDrivesCurrentFolder)
     window.setFolderPath("C:\\Proyectos");
 
     window.drive = "d:";
-    logic.driveChanged();
+    logic.driveChosen();
     // The fake folder list takes the drive's current folder as the table writes it.
     EXPECT_EQ(window.dirPath(), "d:\\Trabajo");
     EXPECT_EQ(window.entries(), std::vector<std::string>{"d:\\Trabajo\\Nomina.vbp"});
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(FormLogicTest, ChoosingTheDriveTheFolderListIsOnIsNoChange) {
+    file("Proyectos/Ventas.vbp", "");
+    window.setFolderPath("C:\\Proyectos");
+    window.setListSelected(0, true);
+
+    window.drive = "C:";  // the dropped list closed on the drive it showed
+    logic.driveChosen();
+    EXPECT_EQ(window.dirPath(), "C:\\Proyectos");
+    EXPECT_EQ(window.entries(), std::vector<std::string>{"C:\\Proyectos\\Ventas.vbp"});
+    EXPECT_EQ(window.marks(), std::vector<bool>{true});
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(FormLogicTest, ADriveChoiceGivenUpShowsTheFolderListsDriveAgain) {
+    TempFolder other;
+    drive.drives().map('d', other.path());
+    file("Proyectos/Ventas.vbp", "");
+    window.setFolderPath("C:\\Proyectos");
+    window.setListSelected(0, true);
+
+    window.drive = "d:";  // the highlight moved over the dropped list
+    logic.driveChoiceCancelled();
+    EXPECT_EQ(window.drive, "c:");
+    EXPECT_EQ(window.dirPath(), "C:\\Proyectos");
+    EXPECT_EQ(window.marks(), std::vector<bool>{true});
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -270,7 +298,7 @@ TEST_P(ABrowsingFailure, ShowsItsDescriptionEmptiesTheListAndGivesTheDriveBack) 
     files.failure.reset();
     toolkit.boxes.clear();
     window.drive = "e:";
-    logic.driveChanged();
+    logic.driveChosen();
     EXPECT_EQ(toolkit.boxes,
               (std::vector<Box>{{standardDescription(err::kPathNotFound), kCriticalOk, {}}}));
     EXPECT_EQ(window.dirPath(), "C:\\Otra");

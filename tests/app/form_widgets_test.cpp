@@ -2,7 +2,7 @@
 // the widget of its kind, in its place at 96 dots per inch, with its caption,
 // font, settings and access key; and a window built from another
 // description follows that description, not Form1's.
-#include "app/form_widgets.h"
+#include "app/qt/form_widgets.h"
 
 #include <QKeySequence>
 #include <limits>

@@ -27,6 +27,12 @@ Box negativaBox() {
     return {kNegativa, 32, std::string("ME HICISTE ENOJAR!!!")};
 }
 
+// Said once, before any file is touched, when a text has a character that
+// Windows-1252 cannot hold.
+Box sinCodigoBox() {
+    return {"El texto tiene caracteres que no se pueden guardar en el archivo", 16, std::nullopt};
+}
+
 Box confirmacionBox(const std::string& buscar, const std::string& reemplazo) {
     return {"Atención se Buscará la Cadena: " + buscar +
                 "  en el Archivo Seleccinado, y será Reemplazada por: " + reemplazo +
@@ -144,8 +150,46 @@ INSTANTIATE_TEST_SUITE_P(
                              {mb::kYes},
                              {confirmacionBox("a b", ""), finalizadoBox()},
                              true},
-                      Ending{"NoOptionSelected", -1, "x", "y", {}, {}, false}),
+                      Ending{"NoOptionSelected", -1, "x", "y", {}, {}, false},
+                      // A text with a character the code page cannot hold: ā, 中.
+                      Ending{"SearchTextOutsideTheCodePage", 3, "\xc4\x81", "", {1},
+                             {sinCodigoBox()}, false},
+                      Ending{"ReplacementOutsideTheCodePage", 1, "Ventas", " \xe4\xb8\xad ", {1},
+                             {sinCodigoBox()}, false},
+                      Ending{"BuildWithATextOutsideTheCodePage", 2, "\xe4\xb8\xad", "", {1},
+                             {sinCodigoBox()}, false}),
     [](const ::testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
+
+// A replacement the files cannot hold: one box, before any file is touched,
+// however many marked files and lines there are; a search the same way, and
+// the marks stay as they were.
+TEST(Controller, ATextTheFilesCannotHoldIsSaidOnceAndNoFileIsTouched) {
+    const std::string bytes = "Type=Exe\r\nForm=Ventas.frm\r\nName=\"Ventas\"\r\n";
+    for (int opcion : {1, 3}) {
+        SCOPED_TRACE(opcion);
+        RunFixture f;
+        for (const char* name : {"A.vbp", "B.vbp", "C.vbp", "D.vbp", "E.vbp", "F.vbp"}) {
+            f.addProject(name, bytes, true);
+        }
+        f.form.opcion = opcion;
+        f.form.buscar = opcion == 1 ? "Ventas" : "\xc4\x81";  // ā
+        f.form.reemplazar = "\xe4\xb8\xad";                   // 中
+        f.toolkit.answers = {1, mb::kYes, mb::kIgnore, mb::kIgnore};
+
+        CmdOK_Click(f.sv);
+
+        EXPECT_EQ(f.toolkit.boxes, std::vector<Box>{sinCodigoBox()});
+        EXPECT_EQ(f.toolkit.answers.size(), 3u);
+        EXPECT_EQ(f.form.reads["count"], 0);
+        EXPECT_EQ(f.form.marks(), std::vector<bool>(6, true));
+        EXPECT_EQ(f.form.caption, "&OK");
+        for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+            EXPECT_EQ(testing::readBytes(f.hostOf(std::string(name) + ".vbp")), bytes);
+            EXPECT_FALSE(std::filesystem::exists(f.hostOf(std::string(name) + ".NVO")));
+            EXPECT_FALSE(std::filesystem::exists(f.hostOf(std::string(name) + ".OLD")));
+        }
+    }
+}
 
 // The group file's two endings, through its real operation: a blank name
 // ends the run at once through the early exit, a name gets the walk and

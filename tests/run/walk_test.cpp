@@ -120,12 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EnyeUpper", "COMPAÑÍA", {false, false, true, true, false, false, false}},
         TextCase{"WithoutAccents", "compania", {false, false, false, false, true, false, false}},
         TextCase{"EuroAndCaron", "€ Y Š", {false, false, false, false, false, false, true}},
-        // A character the code page cannot hold cannot be in any file.
-        TextCase{"OutsideTheCodePage",
-                 "Compañía\u0101",
-                 {false, false, false, false, false, false, false}},
         TextCase{"NameEverywhere", "NAME=\"", {false, false, true, true, true, false, false}}),
     [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+
+// A character the code page cannot hold cannot be in any file: the run says
+// so once, searches nothing and leaves every mark as it was.
+TEST(Walk, ASearchTextOutsideTheCodePageLeavesEveryMark) {
+    RunFixture f;
+    std::vector<bool> before;
+    for (const auto& p : kArchivos) {
+        f.addProject(p.name, p.bytes, p.markedBefore);
+        before.push_back(p.markedBefore);
+    }
+    f.toolkit.answers = {1};
+    EXPECT_EQ(searchRun(f, "Compañía\u0101"), before);
+    EXPECT_EQ(f.toolkit.boxes,
+              (std::vector<Box>{{standardDescription(err::kCannotConvert), 16, std::nullopt}}));
+    EXPECT_EQ(f.form.reads["count"], 0);
+}
 
 TEST(Walk, AFileThatCannotBeReadKeepsItsMarkAndTheOthersAreSearched) {
     for (bool markedBefore : {true, false}) {

@@ -20,6 +20,14 @@ std::wstring wide(std::string_view utf8) {
     return out;
 }
 
+std::string utf8(std::wstring_view wide) {
+    std::string out(wide.size() * 3, '\0');
+    out.resize(static_cast<std::size_t>(
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                              static_cast<int>(out.size()), nullptr, nullptr)));
+    return out;
+}
+
 std::wstring shownPath(const fs::path& file) {
     return file.wstring();
 }

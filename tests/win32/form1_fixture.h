@@ -50,5 +50,6 @@ class Form1Test : public ::testing::Test {
 // lists show it.
 std::wstring shownPath(const std::filesystem::path& file);
 std::wstring wide(std::string_view utf8);
+std::string utf8(std::wstring_view wide);
 
 }  // namespace morvane::test

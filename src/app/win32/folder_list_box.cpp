@@ -3,10 +3,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <vector>
 
-#include "app/win32/list_order.h"
-#include "platform/drives.h"
-#include "platform/failure.h"
 #include "platform/win/wide.h"
 
 namespace morvane {
@@ -39,60 +37,42 @@ FolderListBox::~FolderListBox() {
 
 void FolderListBox::attach(HWND control, const DriveTable& drives) {
     control_ = control;
-    drives_ = &drives;
-    const char start = drives.startDrive();
-    try {
-        const ResolvedFolder folder = resolve(drives.currentFolder(start));
-        path_ = folder.program;
-        show(folder);
-    } catch (const std::exception&) {
-        // An unreadable start folder: the path stands, without entries.
-        path_ = rootOf(start);
-        ::SendMessageW(control_, LB_RESETCONTENT, 0, 0);
-        entries_.clear();
-    }
+    browser_.attach(drives);
+    show();
 }
 
-ResolvedFolder FolderListBox::resolve(const std::string& requested) const {
-    if (drives_ == nullptr) throw Failure(err::kPathNotFound);
-    ResolvedFolder folder = resolveFolder(*drives_, path_, requested);
-    std::vector<std::wstring> names;
-    for (const std::string& n : folder.subFolders) names.push_back(toWide(n));
-    std::sort(names.begin(), names.end(), listsBefore);
-    for (std::size_t i = 0; i < names.size(); ++i) folder.subFolders[i] = toUtf8(names[i]);
-    return folder;
-}
-
-void FolderListBox::show(const ResolvedFolder& folder) {
+void FolderListBox::show() {
     ::SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(control_, LB_RESETCONTENT, 0, 0);
-    entries_ = folderEntries(folder);
-    for (const FolderEntry& e : entries_) {
+    for (const FolderEntry& e : browser_.entries()) {
         ::SendMessageW(control_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(e.text).c_str()));
     }
-    ::SendMessageW(control_, LB_SETCURSEL, folder.names.size(), 0);
+    if (!browser_.entries().empty()) {
+        ::SendMessageW(control_, LB_SETCURSEL, browser_.currentRow(), 0);
+    }
     ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(control_, nullptr, TRUE);
+    // The list's own text, which it never draws, is its path: what screen
+    // readers and automation read as the list's name.
+    ::SetWindowTextW(control_, toWide(browser_.path()).c_str());
 }
 
 void FolderListBox::setPath(const std::string& requested) {
-    const ResolvedFolder folder = resolve(requested);
-    const bool changed = folder.program != path_;
-    path_ = folder.program;
-    show(folder);
+    const bool changed = browser_.setPath(requested);
+    show();
     if (changed && pathChanged_) pathChanged_();
 }
 
 void FolderListBox::openHighlighted() {
     const LRESULT row = ::SendMessageW(control_, LB_GETCURSEL, 0, 0);
-    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) return;
-    try {
-        setPath(entries_[static_cast<std::size_t>(row)].path);
-    } catch (const Failure& f) {
-        if (openFailed_) openFailed_(f.description());
-    } catch (const std::exception& e) {
-        if (openFailed_) openFailed_(e.what());
+    if (row < 0) return;
+    const FolderBrowser::Opened opened = browser_.open(static_cast<std::size_t>(row));
+    if (opened.failure) {
+        if (openFailed_) openFailed_(*opened.failure);
+        return;
     }
+    show();
+    if (opened.changed && pathChanged_) pathChanged_();
 }
 
 void FolderListBox::setItemHeight(int dpi) {
@@ -109,8 +89,9 @@ void FolderListBox::setItemHeight(int dpi) {
 }
 
 void FolderListBox::draw(const DRAWITEMSTRUCT& item) const {
-    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return;
-    const FolderEntry& entry = entries_[item.itemID];
+    const std::vector<FolderEntry>& entries = browser_.entries();
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries.size()) return;
+    const FolderEntry& entry = entries[item.itemID];
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     HDC dc = item.hDC;
     RECT r = item.rcItem;

@@ -1,9 +1,10 @@
-// Dir1 on Win32: an owner-drawn list box that shows the folders of its path
-// from the drive's root down, open, then the current folder's sub-folders,
-// closed, each with the system's folder icon and indented by its level
-// (resolved and listed by folder_tree.h). A double-click or Return opens the
+// Dir1 on Win32: an owner-drawn list box that draws the entries of its
+// FolderBrowser (the folders of its path from the drive's root down, open,
+// then the current folder's sub-folders, closed), each with the system's
+// folder icon and indented by its level. A double-click or Return opens the
 // highlighted entry; the arrow keys only move the highlight. Every change of
-// the path, by the user or by the program, is reported.
+// the path, by the user or by the program, is reported. The list's window
+// text is its path.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_tree.h"
+#include "app/folder_browser.h"
 
 namespace morvane {
 
@@ -37,7 +38,7 @@ class FolderListBox {
         openFailed_ = std::move(handler);
     }
 
-    std::string path() const { return path_; }
+    std::string path() const { return browser_.path(); }
     // As FormControls::setFolderPath: throws the platform's Failure and then
     // keeps the path and entries it had.
     void setPath(const std::string& path);
@@ -49,13 +50,10 @@ class FolderListBox {
     void draw(const DRAWITEMSTRUCT& item) const;
 
   private:
-    ResolvedFolder resolve(const std::string& requested) const;
-    void show(const ResolvedFolder& folder);
+    void show();
 
     HWND control_ = nullptr;
-    const DriveTable* drives_ = nullptr;
-    std::string path_;
-    std::vector<FolderEntry> entries_;
+    FolderBrowser browser_;
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
     int dpi_ = 96;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/form_description.h"
+#include "app/text_entry.h"
 #include "app/win32/control_ids.h"
 #include "platform/failure.h"
 #include "platform/win/wide.h"
@@ -77,11 +78,11 @@ std::size_t indexOf(const ControlDescription& c) {
     return static_cast<std::size_t>(&c - form().controls.data());
 }
 
-std::string windowText(HWND window) {
+std::wstring windowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return toUtf8(text);
+    return text;
 }
 
 }  // namespace
@@ -208,7 +209,7 @@ HWND Win32Form1::control(const char* name, int index) const {
 }
 
 std::string Win32Form1::textOf(const char* name) const {
-    return windowText(control(name));
+    return toUtf8(windowText(control(name)));
 }
 
 void Win32Form1::selectOption(int index) {
@@ -223,11 +224,42 @@ void Win32Form1::selectOption(int index) {
 }
 
 bool Win32Form1::filterMessage(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
-    if (message.hwnd == dir1_.handle() && message.wParam == VK_RETURN) {
-        dir1_.openHighlighted();
+    if (message.hwnd != window_ && !::IsChild(window_, message.hwnd)) return false;
+    if (message.message == WM_KEYDOWN) {
+        if (message.hwnd == dir1_.handle() && message.wParam == VK_RETURN) {
+            dir1_.openHighlighted();
+            return true;
+        }
+        if (moveAmongOptions(message)) return true;
+    }
+    if (!forDialogManager(message)) {
+        // Straight to the control, which uses the key as its own or not at all.
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
         return true;
     }
+    return false;
+}
+
+bool Win32Form1::forDialogManager(const MSG& message) {
+    // The dialog manager gives the window Tab, Shift+Tab and the access keys
+    // (Alt and a letter). Left to itself it would also press the focused
+    // button, or one named OK or Cancel, on Enter and Escape, and take a
+    // letter typed without Alt for an access key wherever the focused control
+    // does not use letters (a button, an option button): the window has no
+    // default or cancel button, and its access keys need Alt.
+    switch (message.message) {
+        case WM_CHAR:
+            return false;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            return message.wParam != VK_RETURN && message.wParam != VK_ESCAPE;
+        default:
+            return true;
+    }
+}
+
+bool Win32Form1::moveAmongOptions(const MSG& message) {
     const auto option = std::find(options_.begin(), options_.end(), message.hwnd);
     if (option == options_.end()) return false;
     int step = 0;
@@ -248,6 +280,22 @@ bool Win32Form1::filterMessage(const MSG& message) {
     return true;
 }
 
+void Win32Form1::keepWhatTheBoxHolds(HWND box) {
+    const std::wstring now = windowText(box);
+    std::wstring& held = boxTexts_[box];
+    if (textBoxAccepts(toUtf8(now))) {
+        held = now;
+        return;
+    }
+    // A change that brought in a character the project files cannot hold is
+    // undone, whatever made it (typing, pasting, another program), with the
+    // caret where the change began.
+    const auto differs = std::mismatch(held.begin(), held.end(), now.begin(), now.end());
+    const auto caret = static_cast<WPARAM>(differs.first - held.begin());
+    ::SetWindowTextW(box, held.c_str());
+    ::SendMessageW(box, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+}
+
 void Win32Form1::command(int id, int notification) {
     const int position = id - kFirstControlId;
     if (position < 0 || position >= static_cast<int>(form().controls.size())) return;
@@ -266,10 +314,35 @@ void Win32Form1::command(int id, int notification) {
             if (notification == BN_CLICKED) selectOption(c.index);
             break;
         case ControlKind::DriveList:
-            if (notification == CBN_SELCHANGE) logic_.driveChanged();
+            driveListNotified(notification);
+            break;
+        case ControlKind::TextBox:
+            if (notification == EN_CHANGE) {
+                keepWhatTheBoxHolds(controls_[static_cast<std::size_t>(position)]);
+            }
             break;
         case ControlKind::FolderList:
             if (notification == LBN_DBLCLK) dir1_.openHighlighted();
+            break;
+        default:
+            break;
+    }
+}
+
+void Win32Form1::driveListNotified(int notification) {
+    // While the list is dropped the highlight moves over the drives without
+    // choosing one: the choice is the entry the list closes on with Enter or
+    // a click. On the closed list an arrow key chooses at once.
+    HWND list = drive1_.handle();
+    switch (notification) {
+        case CBN_SELCHANGE:
+            if (::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) logic_.driveChosen();
+            break;
+        case CBN_SELENDOK:
+            logic_.driveChosen();
+            break;
+        case CBN_SELENDCANCEL:
+            logic_.driveChoiceCancelled();
             break;
         default:
             break;

@@ -5,17 +5,19 @@
 // It provides the controls (MainForm for the run, FormControls for the
 // window's behaviour) and hands every event to FormLogic.
 //
-// Provides: push buttons, option buttons of which Tab reaches only the
-// selected one (the arrow keys move within the group), single-line text
-// boxes without a length limit, the drive, folder and project lists, labels;
-// access keys through the dialog manager; each control's identifier from
-// control_ids.h.
-// Does not provide: resizing, menus, a restriction of typed text to the
-// characters of Windows-1252.
+// Provides: push buttons that only a click, their access key (Alt and the
+// letter) or Space presses, never Enter or Escape; option buttons of which
+// Tab reaches only the selected one (the arrow keys move within the group);
+// single-line text boxes without a length limit that hold only what
+// Windows-1252 can (text_entry.h); the drive list, which changes the drive
+// only when the user chooses one; the folder and project lists; labels;
+// each control's identifier from control_ids.h.
+// Does not provide: resizing, menus.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +52,9 @@ class Win32Form1 : public MainForm, public FormControls {
     void show(int showCommand);
 
     // The window's own keys, before the dialog manager sees them: the arrow
-    // keys among the option buttons, Return in the folder list. True when
-    // the message was handled.
+    // keys among the option buttons, Return in the folder list, and the keys
+    // the dialog manager must not see (forDialogManager). True when the
+    // message was handled.
     bool filterMessage(const MSG& message);
 
     // MainForm
@@ -89,6 +92,10 @@ class Win32Form1 : public MainForm, public FormControls {
     // Places, sizes and fonts at a DPI.
     void layout(int dpi);
     void command(int id, int notification);
+    static bool forDialogManager(const MSG& message);
+    bool moveAmongOptions(const MSG& message);
+    void driveListNotified(int notification);
+    void keepWhatTheBoxHolds(HWND box);
     void selectOption(int index);
     HWND control(const char* name, int index = -1) const;
     std::string textOf(const char* name) const;
@@ -96,8 +103,9 @@ class Win32Form1 : public MainForm, public FormControls {
     const DriveTable& drives_;
     HWND window_ = nullptr;
     int dpi_ = 96;
-    std::vector<HWND> controls_;  // in the description's order
-    std::vector<HWND> options_;   // OptTipo by index
+    std::vector<HWND> controls_;             // in the description's order
+    std::vector<HWND> options_;              // OptTipo by index
+    std::map<HWND, std::wstring> boxTexts_;  // what each text box last held
     DriveCombo drive1_;
     FolderListBox dir1_;
     ProjectListView list1_;

@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "app/program_end.h"
 #include "app/win32/form1_window.h"
 #include "platform/drives.h"
 #include "platform/host_components.h"
@@ -36,16 +37,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         form.setServices(services);
         toolkit.setMainWindow(form.handle());
         toolkit.setMessageFilter([&form](MSG& message) { return form.filterMessage(message); });
-        // The cancel ends the program at once; the files still open are
-        // closed (and written out) first.
-        toolkit.setBeforeEnd([&files] {
-            for (int n = 1; n <= HostFileServices::kMaxFileNumber; ++n) {
-                try {
-                    if (files.isOpen(n)) files.close(n);
-                } catch (...) {
-                }
-            }
-        });
+        toolkit.setBeforeEnd([&files] { closeOpenFiles(files, HostFileServices::kMaxFileNumber); });
 
         form.Form_Load();
         form.show(showCommand);

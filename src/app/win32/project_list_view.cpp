@@ -2,9 +2,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
-#include "app/win32/list_order.h"
+#include "app/list_order.h"
 #include "platform/failure.h"
 #include "platform/win/wide.h"
 
@@ -39,25 +37,23 @@ void ProjectListView::clear() {
 }
 
 void ProjectListView::replaceEntries(const std::vector<std::string>& texts) {
-    std::vector<std::wstring> wide;
-    wide.reserve(texts.size());
-    for (const std::string& t : texts) wide.push_back(toWide(t));
-    std::stable_sort(wide.begin(), wide.end(), listsBefore);
+    std::vector<std::string> sorted = texts;
+    sortInListOrder(sorted);
 
     ::SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     clear();
-    ListView_SetItemCount(control_, static_cast<int>(wide.size()));
-    entries_.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
+    ListView_SetItemCount(control_, static_cast<int>(sorted.size()));
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        std::wstring text = toWide(sorted[i]);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_STATE;
         item.iItem = static_cast<int>(i);
-        item.pszText = wide[i].data();
+        item.pszText = text.data();
         item.state = kUnchecked;
         item.stateMask = LVIS_STATEIMAGEMASK;
         ListView_InsertItem(control_, &item);
-        entries_.push_back(toUtf8(wide[i]));
     }
+    entries_ = std::move(sorted);
     ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(control_, nullptr, TRUE);
 }

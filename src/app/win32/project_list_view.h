@@ -1,5 +1,5 @@
 // List1 on Win32: a list view in report mode with a check box on every
-// entry and no column header. Entries stay sorted (letter case ignored); an
+// entry and no column header. Entries stay in list order (list_order.h); an
 // entry is marked exactly when its box is checked. Space and a click on the
 // box mark an entry, a click on the text only highlights it.
 #pragma once

@@ -132,6 +132,9 @@ std::string QtToolkit::inputBox(const std::string& prompt, const std::string& ti
 
 void QtToolkit::doEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A press handled among those events ended the program by unwinding: the
+    // run that waits here ends with it instead of going on.
+    if (endedByUnwinding_) throw ProgramEnded{};
 }
 
 void QtToolkit::endProgram() {
@@ -144,6 +147,7 @@ void QtToolkit::endProgram() {
     try {
         if (ending_) ending_();
     } catch (const ProgramEnded&) {
+        endedByUnwinding_ = true;
         throw;  // an ending that unwinds (tests) is the caller's to catch
     } catch (...) {
     }

@@ -3,7 +3,8 @@
 //
 // Provides: every button set and icon of the style codes (0-5 buttons, 16/32/
 // 48/64 icons, 256/512 default button); no title shows the application's
-// title. Ending the program closes the files first, then leaves at once.
+// title. Ending the program closes the files first, then leaves at once (or,
+// in a test, unwinds every run in progress).
 // Does not provide: help buttons, system-modal boxes.
 #pragma once
 
@@ -49,7 +50,10 @@ class QtToolkit : public Toolkit {
     // Runs before the program ends: closes and writes out the open files.
     void setBeforeEnd(std::function<void()> action) { beforeEnd_ = std::move(action); }
     // How the program ends; std::_Exit(0) unless replaced. When a replaced
-    // action returns, the program still ends with std::_Exit(0).
+    // action returns, the program still ends with std::_Exit(0); when it
+    // throws ProgramEnded (a window in a test), the program is over for the
+    // toolkit: from then on doEvents throws ProgramEnded too, so that a run
+    // waiting there when the end came from a nested press ends as well.
     void setEnding(std::function<void()> action) { ending_ = std::move(action); }
 
     // Called with each box once it is on screen and waiting for the user, so
@@ -63,6 +67,7 @@ class QtToolkit : public Toolkit {
     QWidget* parent_ = nullptr;
     std::function<void()> beforeEnd_;
     std::function<void()> ending_;
+    bool endedByUnwinding_ = false;
     DialogObserver observer_;
 };
 

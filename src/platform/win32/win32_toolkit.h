@@ -5,9 +5,10 @@
 // Provides: every button set, icon and default button that MessageBoxW takes
 // from a style code; no title (or an empty one) shows "Morvane"; the input
 // box with "Aceptar" and "Cancelar"; a message loop shared by doEvents and the
-// program's main loop, in which the main window's keys (Tab, access keys,
-// its own arrow and Return keys) work. Ending the program closes the files
-// first, then ends the process at once.
+// program's main loop, in which the main window's filter sees every message
+// first (its own keys, and those the dialog manager must not see), then the
+// dialog manager gives the window Tab and the access keys. Ending the
+// program closes the files first, then ends the process at once.
 // Does not provide: help buttons, system-modal boxes, boxes owned by any
 // window but the main one.
 #pragma once

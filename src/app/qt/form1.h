@@ -2,6 +2,15 @@
 // (form_description.h). It provides the controls (MainForm for the run,
 // FormControls for the window's own behaviour) and hands every event to
 // FormLogic, which holds that behaviour.
+//
+// Provides: buttons that only a click, their access key (Alt and the letter)
+// or Space presses, never Enter or Escape; option buttons of which Tab
+// reaches only the selected one (the arrow keys move within the group);
+// text boxes that hold only what Windows-1252 can (text_entry.h); the drive
+// list, which changes the drive only when the user chooses one; the folder
+// and project lists; the status line painted in its place; closing the
+// window while a build waits as the cancel.
+// Does not provide: resizing, menus.
 #pragma once
 
 #include <QWidget>

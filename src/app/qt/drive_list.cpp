@@ -1,4 +1,4 @@
-#include "app/drive_list.h"
+#include "app/qt/drive_list.h"
 
 #include <QSignalBlocker>
 #include <cctype>
@@ -8,7 +8,7 @@
 namespace morvane {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { emit driveChanged(); });
+    connect(this, &QComboBox::activated, this, [this](int) { emit driveChosen(); });
 }
 
 void DriveList::attach(const DriveTable& drives) {

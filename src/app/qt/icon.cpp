@@ -1,4 +1,4 @@
-#include "app/icono.h"
+#include "app/qt/icon.h"
 
 #include <QPixmap>
 
@@ -12,7 +12,7 @@ namespace {
 #include "app/resources/icon-32x32-2.xpm"
 }  // namespace
 
-QIcon iconoVentana() {
+QIcon applicationIcon() {
     QIcon icon;
     for (const char* const* xpm : {icon_32x32_2, icon_32x32_16, icon_16x16_16}) {
         icon.addPixmap(QPixmap(xpm));

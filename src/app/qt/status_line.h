@@ -16,34 +16,34 @@ class QPainter;
 
 namespace morvane {
 
-class PintorDetalle : public QObject {
+class StatusLinePainter : public QObject {
   public:
     // Paints `label` from now on; owned by the label.
-    static void instalar(QLabel* label);
+    static void install(QLabel* label);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    explicit PintorDetalle(QLabel* label);
-    void pintar();
-    void prepararFuente();
+    explicit StatusLinePainter(QLabel* label);
+    void paint();
+    void prepareFont();
     // A caption that fits on one line with room to spare, in characters the
     // font has, is drawn from its glyphs directly: no line breaking, no text
     // layout. Returns false for any other caption.
-    bool pintarEnUnaLinea(QPainter& painter, const QString& text);
+    bool paintOnOneLine(QPainter& painter, const QString& text);
 
     QLabel* label_;
     // The label's font, told to place the glyphs one by one: captions are
     // paths and project lines, which need no script shaping, and shaping
     // was most of the cost of a repaint.
-    QFont sinModelado_;
-    QRawFont glifos_;  // the same font's glyphs and advances
-    bool fuenteLista_ = false;
+    QFont unshaped_;
+    QRawFont glyphs_;  // the same font's glyphs and advances
+    bool fontReady_ = false;
     // Reused from one caption to the next.
-    QList<quint32> indices_;
-    QList<QPointF> avances_;
-    QGlyphRun corrida_;
+    QList<quint32> glyphIndexes_;
+    QList<QPointF> positions_;
+    QGlyphRun glyphRun_;
 };
 
 }  // namespace morvane

@@ -1,5 +1,8 @@
-// Drive1: the drive list. Shows each drive of the drive table with the host
-// folder behind it; its value is the selected drive as text ("c:").
+// Drive1 on Qt: the drive list. Shows each drive of the drive table with the
+// host folder behind it; its value is the selected drive as text ("c:"). The
+// user chooses a drive with Enter or a click on the dropped list, or with an
+// arrow key on the closed one; moving over the dropped list chooses nothing,
+// and Escape closes it as it was.
 #pragma once
 
 #include <QComboBox>
@@ -24,8 +27,8 @@ class DriveList : public QComboBox {
     bool showDrive(char letter);
 
   signals:
-    // The user (or a test acting as one) selected another drive.
-    void driveChanged();
+    // The user chose the drive the list shows (perhaps the one it showed).
+    void driveChosen();
 };
 
 }  // namespace morvane

@@ -1,7 +1,6 @@
-#include "app/project_list.h"
+#include "app/qt/project_list.h"
 
-#include <algorithm>
-
+#include "app/list_order.h"
 #include "platform/failure.h"
 
 namespace morvane {
@@ -12,12 +11,6 @@ ProjectList::ProjectList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-bool ProjectList::before(const QString& a, const QString& b) {
-    const int byCase = QString::compare(a, b, Qt::CaseInsensitive);
-    if (byCase != 0) return byCase < 0;
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
-}
-
 QListWidgetItem* ProjectList::newEntry(const QString& text) {
     auto* item = new QListWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -26,29 +19,27 @@ QListWidgetItem* ProjectList::newEntry(const QString& text) {
 }
 
 void ProjectList::addEntry(const std::string& text) {
-    const QString entry = QString::fromStdString(text);
     // Binary search for the first entry that sorts after the new one.
+    const std::string key = listOrderKey(text);
     int low = 0, high = count();
     while (low < high) {
         const int mid = (low + high) / 2;
-        if (before(entry, item(mid)->text())) {
+        if (key < listOrderKey(item(mid)->text().toStdString())) {
             high = mid;
         } else {
             low = mid + 1;
         }
     }
-    insertItem(low, newEntry(entry));
+    insertItem(low, newEntry(QString::fromStdString(text)));
 }
 
 void ProjectList::replaceEntries(const std::vector<std::string>& texts) {
-    std::vector<QString> sorted;
-    sorted.reserve(texts.size());
-    for (const std::string& t : texts) sorted.push_back(QString::fromStdString(t));
-    std::stable_sort(sorted.begin(), sorted.end(), before);
+    std::vector<std::string> sorted = texts;
+    sortInListOrder(sorted);
 
     setUpdatesEnabled(false);
     clear();
-    for (const QString& t : sorted) addItem(newEntry(t));
+    for (const std::string& t : sorted) addItem(newEntry(QString::fromStdString(t)));
     setUpdatesEnabled(true);
 }
 

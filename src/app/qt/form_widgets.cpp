@@ -1,4 +1,4 @@
-#include "app/form_widgets.h"
+#include "app/qt/form_widgets.h"
 
 #include <QFont>
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/centrado.h"
-#include "app/drive_list.h"
-#include "app/folder_list.h"
-#include "app/project_list.h"
+#include "app/centering.h"
+#include "app/qt/drive_list.h"
+#include "app/qt/folder_list.h"
+#include "app/qt/project_list.h"
 
 namespace morvane {
 

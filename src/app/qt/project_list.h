@@ -1,6 +1,5 @@
-// List1: the project list. Entries stay sorted alphabetically without regard
-// to letter case, each with a check box; an entry is marked exactly when its
-// box is checked.
+// List1 on Qt: the project list. Entries stay in list order (list_order.h),
+// each with a check box; an entry is marked exactly when its box is checked.
 #pragma once
 
 #include <QListWidget>
@@ -24,10 +23,6 @@ class ProjectList : public QListWidget {
     bool isMarked(int index) const;          // Failure 381 past the end
     void setMarked(int index, bool marked);  // Failure 381 past the end
     std::vector<std::string> entries() const;
-
-    // The order of the list: letter case ignored, then exact text, so equal
-    // names in different case keep one stable order.
-    static bool before(const QString& a, const QString& b);
 
   private:
     QListWidgetItem* entryAt(int index) const;

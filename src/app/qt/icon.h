@@ -8,6 +8,6 @@ namespace morvane {
 
 // Built from the images compiled into the program: reading them as files
 // would make Qt load and probe every image-format plugin at start-up.
-QIcon iconoVentana();
+QIcon applicationIcon();
 
 }  // namespace morvane

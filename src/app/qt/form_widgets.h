@@ -6,7 +6,8 @@
 // Provides: command buttons that Enter never presses, the option group,
 // single-line text boxes without a length limit, the drive, folder and
 // sorted check-box lists, plain-text labels. Does not provide: the option
-// group's focus rule and the status line's painting (Form1 adds them).
+// group's focus rule, what the text boxes accept and the status line's
+// painting (Form1 adds them).
 #pragma once
 
 #include <QString>

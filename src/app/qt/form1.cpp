@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -11,15 +11,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/ansi_validator.h"
-#include "app/centrado.h"
-#include "app/drive_list.h"
-#include "app/folder_list.h"
+#include "app/centering.h"
 #include "app/form_description.h"
-#include "app/form_widgets.h"
-#include "app/icono.h"
-#include "app/linea_estado.h"
-#include "app/project_list.h"
+#include "app/qt/ansi_validator.h"
+#include "app/qt/drive_list.h"
+#include "app/qt/folder_list.h"
+#include "app/qt/form_widgets.h"
+#include "app/qt/icon.h"
+#include "app/qt/project_list.h"
+#include "app/qt/status_line.h"
 #include "platform/failure.h"
 
 static void initResources() {
@@ -63,9 +63,9 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
     List1 = control<ProjectList>(*this, "List1");
     lblDetalle = control<QLabel>(*this, "lblDetalle");
     Label1 = {control<QLabel>(*this, "Label1", 0), control<QLabel>(*this, "Label1", 1)};
-    PintorDetalle::instalar(lblDetalle);
+    StatusLinePainter::install(lblDetalle);
 
-    setWindowIcon(iconoVentana());
+    setWindowIcon(applicationIcon());
 
     for (QLineEdit* box : {TxtBuscar, TxtReemplazar}) box->setValidator(new AnsiValidator(box));
 
@@ -81,7 +81,7 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
 
     // Only these events have handlers; CmdInvertir and CmdImprimir have none.
     connect(CmdOK, &QPushButton::clicked, this, [this] { logic_.CmdOK_Click(); });
-    connect(Drive1, &DriveList::driveChanged, this, [this] { logic_.driveChanged(); });
+    connect(Drive1, &DriveList::driveChosen, this, [this] { logic_.driveChosen(); });
     connect(Dir1, &FolderList::pathChanged, this, [this] { logic_.folderChanged(); });
     connect(Dir1, &FolderList::openFailed, this, [this](const QString& description) {
         logic_.folderOpenFailed(description.toStdString());

@@ -10,13 +10,14 @@ inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kStandardDpi = 96;
 inline constexpr int kTwipsPerPixel = kTwipsPerInch / kStandardDpi;
 
-struct Posicion {
+struct WindowPosition {
     float left;  // twips
     float top;   // twips
 };
 
 // Sizes in twips: the full screen, and the window's outer size.
-Posicion centrar(float screenWidth, float screenHeight, float windowWidth, float windowHeight);
+WindowPosition centredPosition(float screenWidth, float screenHeight, float windowWidth,
+                               float windowHeight);
 
 // Twips per pixel at a display's dots per inch: 15 at 96, 10 at 144.
 float twipsPerPixel(int dotsPerInch);

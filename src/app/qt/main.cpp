@@ -3,8 +3,9 @@
 #include <QLocale>
 #include <cstdio>
 
-#include "app/display_check.h"
-#include "app/form1.h"
+#include "app/program_end.h"
+#include "app/qt/display_check.h"
+#include "app/qt/form1.h"
 #include "platform/drives.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
@@ -37,16 +38,7 @@ int main(int argc, char** argv) {
     Services services{files, components, processes, toolkit, form};
     form.setServices(services);
     toolkit.setParentWindow(&form);
-    // The cancel ends the program at once; the files still open are closed
-    // (and written out) first.
-    toolkit.setBeforeEnd([&files] {
-        for (int n = 1; n <= HostFileServices::kMaxFileNumber; ++n) {
-            try {
-                if (files.isOpen(n)) files.close(n);
-            } catch (...) {
-            }
-        }
-    });
+    toolkit.setBeforeEnd([&files] { closeOpenFiles(files, HostFileServices::kMaxFileNumber); });
 
     form.Form_Load();
     form.show();
