@@ -233,7 +233,8 @@ constexpr std::size_t kWorkAllowance = 4096;
 // never copied.
 std::size_t findFolded(const unsigned char* base, std::size_t from, std::size_t size,
                        const unsigned char* folded, std::size_t n, Anchors anchors) {
-    const std::size_t i1 = anchors.first, i2 = anchors.second;
+    const std::size_t i1 = anchors.first;
+    [[maybe_unused]] const std::size_t i2 = anchors.second;  // only the vector scan uses it
     const unsigned char* hay = base + from;
     const unsigned char* last = base + size - n;  // last possible start
     const unsigned char a1 = folded[i1], b1 = kOtherCase[folded[i1]];

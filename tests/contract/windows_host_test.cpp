@@ -316,7 +316,9 @@ TEST(WindowsDrives, TheTableHoldsTheMachinesDrivesWithTheirCurrentFolders) {
     EXPECT_EQ(current, wanted);
     EXPECT_EQ(drives.hostFolder(start),
               std::filesystem::path(std::wstring{windows[0], L':', L'\\'}));
-    if (drives.hasDrive('z')) EXPECT_EQ(drives.currentFolder('z'), "z:\\tmp");
+    if (drives.hasDrive('z')) {
+        EXPECT_EQ(drives.currentFolder('z'), "z:\\tmp");
+    }
     // A program path is the host path itself.
     EXPECT_EQ(drives.toHost(wanted + "\\win.ini"), std::filesystem::path(windows) / L"win.ini");
 }
