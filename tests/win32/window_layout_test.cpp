@@ -13,35 +13,6 @@
 namespace morvane::test {
 namespace {
 
-// The DPI that Wine reports to programs started after it is set.
-void setDisplayDpi(int dpi) {
-    HKEY key;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
-                                KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD value = static_cast<DWORD>(dpi);
-    ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                     sizeof value);
-    ::RegCloseKey(key);
-}
-
-struct DpiCase {
-    const char* name;
-    int dpi;
-};
-
-class Form1AtDpi : public Form1Test, public ::testing::WithParamInterface<DpiCase> {
-  protected:
-    void SetUp() override {
-        Form1Test::SetUp();
-        setDisplayDpi(GetParam().dpi);
-    }
-    void TearDown() override {
-        Form1Test::TearDown();
-        setDisplayDpi(96);
-    }
-};
-
 TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
     start();
     const int dpi = GetParam().dpi;
@@ -74,10 +45,7 @@ TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, Form1AtDpi,
-                         ::testing::Values(DpiCase{"standard_96_dpi", 96},
-                                           DpiCase{"one_and_a_half_144_dpi", 144}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, Form1AtDpi, ::testing::ValuesIn(kDisplays), dpiCaseName);
 
 using Form1Keys = Form1Test;
 
