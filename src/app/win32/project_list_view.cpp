@@ -221,8 +221,10 @@ void ProjectListView::draw(const DRAWITEMSTRUCT& item) const {
     RECT words = text;
     ::InflateRect(&words, -scaled(2, dpi_), 0);
     const std::wstring caption = toWide(entries_[static_cast<std::size_t>(row)]);
+    // The folders give way first, in the middle; a file name longer than
+    // the whole list is cut at its end.
     ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &words,
-                kTextFormat | DT_PATH_ELLIPSIS);
+                kTextFormat | DT_PATH_ELLIPSIS | DT_END_ELLIPSIS);
 
     // The focus rectangle, unless the keyboard has not been used and the
     // system hides it until then.
