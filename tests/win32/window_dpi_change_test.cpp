@@ -1,0 +1,150 @@
+// Form1 on Win32 moved to a monitor of another DPI, made in this process so
+// that Windows' DPI messages can be given to it (Wine sends none): it asks
+// for the size whose client area is the stored one at the new DPI, takes it
+// whatever size Windows suggests, and makes its controls, check boxes and
+// icons anew for that DPI, the icons in colour.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/form_description.h"
+#include "app/win32/control_ids.h"
+#include "app/win32/form1_window.h"
+#include "platform/drives.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/system_libraries.h"
+
+namespace morvane::test {
+namespace {
+
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+constexpr int kNewDpi = 144;
+
+struct IconPicture {
+    int width = 0, height = 0, bitsPerPixel = 0;
+    bool hasColour = false;  // a pixel neither black, white nor grey
+};
+
+IconPicture pictureOf(HICON icon) {
+    IconPicture p;
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info)) return p;
+    BITMAP bitmap{};
+    if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap) != 0) {
+        p.width = bitmap.bmWidth;
+        p.height = bitmap.bmHeight;
+        p.bitsPerPixel = bitmap.bmBitsPixel;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = bitmap.bmWidth;
+        format.bmiHeader.biHeight = -bitmap.bmHeight;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        std::vector<DWORD> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+        HDC dc = ::GetDC(nullptr);
+        ::GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(),
+                    &format, DIB_RGB_COLORS);
+        ::ReleaseDC(nullptr, dc);
+        for (DWORD c : pixels) {
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (r != g || g != b) p.hasColour = true;
+        }
+    }
+    if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+    return p;
+}
+
+class Form1DpiChange : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        form_.create();
+        form_.show(SW_SHOWNORMAL);
+        window_ = form_.handle();
+    }
+
+    HWND control(const char* name, int index = -1) const {
+        const ControlDescription* c = findControl(form1Description(), name, index);
+        return ::GetDlgItem(window_, controlId(form1Description(), *c));
+    }
+
+    // What Windows sends when the window has moved to a monitor of the new
+    // DPI: its suggestion scales the whole window, frame included.
+    SIZE moveToNewDpi() {
+        SIZE asked{};
+        const LRESULT answered =
+            ::SendMessageW(window_, kGetDpiScaledSize, kNewDpi, reinterpret_cast<LPARAM>(&asked));
+        EXPECT_TRUE(answered) << "the window left its size to Windows' proportion";
+        RECT now{};
+        ::GetWindowRect(window_, &now);
+        RECT suggested{now.left, now.top, now.left + ::MulDiv(now.right - now.left, kNewDpi, 96),
+                       now.top + ::MulDiv(now.bottom - now.top, kNewDpi, 96)};
+        ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(kNewDpi, kNewDpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        return asked;
+    }
+
+    ComApartment com_;
+    DriveTable drives_ = DriveTable::fromHost();
+    Win32Form1 form_{drives_};
+    HWND window_ = nullptr;
+};
+
+TEST_F(Form1DpiChange, TheWindowAsksForTheStoredClientAreaAndTakesIt) {
+    const SIZE asked = moveToNewDpi();
+    const PixelSize client = clientPixels(form1Description(), kNewDpi);
+    RECT frame{0, 0, 0, 0};
+    frame = outerRectFor(frame, static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE)),
+                         static_cast<DWORD>(::GetWindowLongW(window_, GWL_EXSTYLE)), kNewDpi);
+    EXPECT_EQ(asked.cx, client.width + (frame.right - frame.left));
+    EXPECT_EQ(asked.cy, client.height + (frame.bottom - frame.top));
+    RECT now{};
+    ::GetWindowRect(window_, &now);
+    EXPECT_EQ(now.right - now.left, asked.cx);
+    EXPECT_EQ(now.bottom - now.top, asked.cy);
+}
+
+TEST_F(Form1DpiChange, ControlsCheckBoxesAndIconsAreMadeForTheNewDpi) {
+    moveToNewDpi();
+    for (const ControlDescription& c : form1Description().controls) {
+        if (c.kind == ControlKind::DriveList) continue;  // its list drops below it
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        RECT r{};
+        ::GetWindowRect(control(c.name.data(), c.index), &r);
+        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        const PixelRect want = pixelsOf(c, kNewDpi);
+        EXPECT_EQ(r.left, want.left);
+        EXPECT_EQ(r.top, want.top);
+        EXPECT_EQ(r.right - r.left, want.width);
+        EXPECT_EQ(r.bottom - r.top, want.height);
+    }
+
+    const int small = systemMetricFor(SM_CXSMICON, kNewDpi);
+    const int large = systemMetricFor(SM_CXICON, kNewDpi);
+    int boxWidth = 0, boxHeight = 0;
+    ::ImageList_GetIconSize(ListView_GetImageList(control("List1"), LVSIL_STATE), &boxWidth,
+                            &boxHeight);
+    EXPECT_EQ(boxWidth, small);
+    EXPECT_EQ(boxHeight, small);
+
+    const IconPicture title =
+        pictureOf(reinterpret_cast<HICON>(::SendMessageW(window_, WM_GETICON, ICON_SMALL, 0)));
+    EXPECT_EQ(title.width, small);
+    EXPECT_EQ(title.height, small);
+    EXPECT_EQ(title.bitsPerPixel, 32);
+    EXPECT_TRUE(title.hasColour) << "the title bar's icon is the black and white image";
+    const IconPicture big =
+        pictureOf(reinterpret_cast<HICON>(::SendMessageW(window_, WM_GETICON, ICON_BIG, 0)));
+    EXPECT_EQ(big.width, large);
+    EXPECT_EQ(big.bitsPerPixel, 32);
+    EXPECT_TRUE(big.hasColour);
+}
+
+}  // namespace
+}  // namespace morvane::test
