@@ -1,14 +1,20 @@
-// Form1 on Win32 moved to a monitor of another DPI, made in this process so
-// that Windows' DPI messages can be given to it (Wine sends none): it asks
-// for the size whose client area is the stored one at the new DPI, takes it
-// whatever size Windows suggests, and makes its controls, check boxes and
-// icons anew for that DPI, the icons in colour.
+// Form1 on Win32 made in this process, so that what Wine cannot bring from
+// another process reaches it. Moved to a monitor of another DPI (Wine sends
+// no DPI messages), it asks for the size whose client area is the stored one
+// at the new DPI, takes it whatever size Windows suggests, and makes its
+// controls, check boxes and icons anew for that DPI, the icons in colour.
+// A change of the system's colours (Wine keeps them per process) shows at
+// once under the labels and on the window.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/form_description.h"
@@ -17,6 +23,7 @@
 #include "platform/drives.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/system_libraries.h"
+#include "screen_pixels.h"
 
 namespace morvane::test {
 namespace {
@@ -59,7 +66,28 @@ IconPicture pictureOf(HICON icon) {
     return p;
 }
 
-class Form1DpiChange : public ::testing::Test {
+// Handles this thread's messages until `done` holds; false on time-out.
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(20);
+    }
+    return true;
+}
+
+std::string hex(COLORREF c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    return text;
+}
+
+class Form1InThisProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -95,6 +123,8 @@ class Form1DpiChange : public ::testing::Test {
     Win32Form1 form_{drives_};
     HWND window_ = nullptr;
 };
+
+using Form1DpiChange = Form1InThisProcess;
 
 TEST_F(Form1DpiChange, TheWindowAsksForTheStoredClientAreaAndTakesIt) {
     const SIZE asked = moveToNewDpi();
@@ -144,6 +174,47 @@ TEST_F(Form1DpiChange, ControlsCheckBoxesAndIconsAreMadeForTheNewDpi) {
     EXPECT_EQ(big.width, large);
     EXPECT_EQ(big.bitsPerPixel, 32);
     EXPECT_TRUE(big.hasColour);
+}
+
+class Form1SystemColours : public Form1InThisProcess {
+  protected:
+    void TearDown() override {
+        if (changed_) {
+            const int element = COLOR_BTNFACE;
+            ::SetSysColors(1, &element, &face_);
+        }
+    }
+    void changeFace(COLORREF colour) {
+        face_ = ::GetSysColor(COLOR_BTNFACE);
+        changed_ = true;
+        const int element = COLOR_BTNFACE;
+        ASSERT_TRUE(::SetSysColors(1, &element, &colour));
+    }
+    COLORREF face_ = 0;
+    bool changed_ = false;
+};
+
+TEST_F(Form1SystemColours, ANewFaceColourShowsUnderTheLabelsAndOnTheWindow) {
+    pumpUntil([] { return false; }, std::chrono::milliseconds(300));  // its first paint
+    constexpr COLORREF kGreen = RGB(0, 128, 0);
+    changeFace(kGreen);
+    // Inside "Reemplazar Por..." after its text, and between two controls.
+    const RECT label = screenRect(control("Label1", 1));
+    const RECT list = screenRect(control("List1"));
+    const RECT drive = screenRect(control("Drive1"));
+    COLORREF underLabel = 0, onWindow = 0;
+    const bool repainted = pumpUntil(
+        [&] {
+            underLabel =
+                ScreenPixels({label.right - 4, label.top + 4, label.right - 2, label.top + 6})
+                    .at(0, 0);
+            onWindow =
+                ScreenPixels({drive.right + 1, list.top + 4, list.left - 1, list.top + 6}).at(0, 0);
+            return underLabel == kGreen && onWindow == kGreen;
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(repainted) << "the window kept the old face colour: the label shows "
+                           << hex(underLabel) << ", the window " << hex(onWindow);
 }
 
 }  // namespace
