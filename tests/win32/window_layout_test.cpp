@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/form_description.h"
+#include "control_place.h"
 #include "form1_fixture.h"
 
 namespace morvane::test {
@@ -30,14 +31,7 @@ TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
         HWND h = control(c.name.data(), c.index);
         ASSERT_NE(h, nullptr);
         SCOPED_TRACE("item height " + std::to_string(::SendMessageW(h, CB_GETITEMHEIGHT, -1, 0)));
-        RECT r{};
-        ::GetWindowRect(h, &r);
-        ::MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&r), 2);
-        const PixelRect want = pixelsOf(c, dpi);
-        EXPECT_EQ(r.left, want.left);
-        EXPECT_EQ(r.top, want.top);
-        EXPECT_EQ(r.right - r.left, want.width);
-        EXPECT_EQ(r.bottom - r.top, want.height);
+        expectStoredPlace(form_, h, c, dpi);
         if (c.kind != ControlKind::DriveList && c.kind != ControlKind::FolderList &&
             c.kind != ControlKind::ListBox) {
             EXPECT_EQ(windowText(h), wide(c.caption));

@@ -20,6 +20,7 @@
 #include "app/form_description.h"
 #include "app/win32/control_ids.h"
 #include "app/win32/form1_window.h"
+#include "control_place.h"
 #include "platform/drives.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/system_libraries.h"
@@ -143,16 +144,8 @@ TEST_F(Form1DpiChange, TheWindowAsksForTheStoredClientAreaAndTakesIt) {
 TEST_F(Form1DpiChange, ControlsCheckBoxesAndIconsAreMadeForTheNewDpi) {
     moveToNewDpi();
     for (const ControlDescription& c : form1Description().controls) {
-        if (c.kind == ControlKind::DriveList) continue;  // its list drops below it
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
-        RECT r{};
-        ::GetWindowRect(control(c.name.data(), c.index), &r);
-        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
-        const PixelRect want = pixelsOf(c, kNewDpi);
-        EXPECT_EQ(r.left, want.left);
-        EXPECT_EQ(r.top, want.top);
-        EXPECT_EQ(r.right - r.left, want.width);
-        EXPECT_EQ(r.bottom - r.top, want.height);
+        expectStoredPlace(window_, control(c.name.data(), c.index), c, kNewDpi);
     }
 
     const int small = systemMetricFor(SM_CXSMICON, kNewDpi);
