@@ -385,7 +385,7 @@ LRESULT Win32Form1::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_NOTIFY: {
             LRESULT result = 0;
-            if (list1_.notified(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
+            if (list1_.notified(*reinterpret_cast<NMHDR*>(lParam), result)) return result;
             break;
         }
         case WM_CTLCOLORSTATIC:

@@ -55,7 +55,8 @@ void ProjectListView::attach(HWND control) {
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (tooltip_ != nullptr) {
         TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
+        // The size that every version of the common controls takes.
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
         // Over the whole list; the mouse goes through the tip to the list.
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
         tool.hwnd = window;
@@ -234,7 +235,7 @@ void ProjectListView::draw(const DRAWITEMSTRUCT& item) const {
     }
 }
 
-bool ProjectListView::notified(const NMHDR& header, LRESULT& result) {
+bool ProjectListView::notified(NMHDR& header, LRESULT& result) {
     if (header.hwndFrom == control_ && header.code == NM_SETFOCUS) {
         focusAnEntry();
         result = 0;
@@ -243,7 +244,7 @@ bool ProjectListView::notified(const NMHDR& header, LRESULT& result) {
     if (tooltip_ == nullptr || header.hwndFrom != tooltip_) return false;
     if (header.code == TTN_GETDISPINFOW) {
         // Only an entry that does not fit shows its whole path.
-        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
         tipText_.clear();
         if (tipRow_ >= 0 && tipRow_ < count() && !fitsWhole(tipRow_)) {
             tipText_ = toWide(entries_[static_cast<std::size_t>(tipRow_)]);

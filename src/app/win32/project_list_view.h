@@ -55,7 +55,7 @@ class ProjectListView {
     void draw(const DRAWITEMSTRUCT& item) const;
     // The window's WM_NOTIFY from this list or its tooltip; true when it
     // was handled, with the message's result in `result`.
-    bool notified(const NMHDR& header, LRESULT& result);
+    bool notified(NMHDR& header, LRESULT& result);
 
   private:
     void checkIndex(int index) const;
