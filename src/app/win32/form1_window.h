@@ -11,7 +11,11 @@
 // single-line text boxes without a length limit that hold only what
 // Windows-1252 can (text_entry.h); the drive list, which changes the drive
 // only when the user chooses one; the folder and project lists; labels;
-// each control's identifier from control_ids.h.
+// each control's identifier from control_ids.h; the system's colours and
+// brushes, repainted when they or the visual style change; icons and check
+// boxes made for the monitor's DPI, made anew with the controls when the
+// window moves to a monitor of another DPI, where the client area keeps the
+// stored size exactly.
 // Does not provide: resizing, menus.
 #pragma once
 
