@@ -155,6 +155,12 @@ TEST_F(Form1DpiChange, ControlsCheckBoxesAndIconsAreMadeForTheNewDpi) {
                             &boxHeight);
     EXPECT_EQ(boxWidth, small);
     EXPECT_EQ(boxHeight, small);
+    // Each entry's row is tall enough for its check box.
+    form_.setProjects({"C:\\P\\a.vbp", "C:\\P\\b.vbp"});
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(::SendMessageW(control("List1"), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    EXPECT_GT(row.bottom - row.top, small);
 
     const IconPicture title =
         pictureOf(reinterpret_cast<HICON>(::SendMessageW(window_, WM_GETICON, ICON_SMALL, 0)));

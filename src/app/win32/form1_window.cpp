@@ -162,6 +162,8 @@ void Win32Form1::createControls() {
 void Win32Form1::layout(int dpi) {
     dpi_ = dpi;
     icons_.apply(window_, kIconResource, dpi);
+    // Before List1 gets its size, which makes it ask for its row height.
+    list1_.setDpi(dpi);
     WindowFont windowFont(form().font, dpi);
     std::vector<WindowFont> ownFonts;
     for (const ControlDescription& c : form().controls) {
@@ -193,7 +195,7 @@ void Win32Form1::layout(int dpi) {
     windowFont_ = std::move(windowFont);
     ownFonts_ = std::move(ownFonts);
     dir1_.setDpi(dpi);
-    list1_.setDpi(dpi);
+    list1_.placed();
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 

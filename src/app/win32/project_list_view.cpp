@@ -65,24 +65,30 @@ void ProjectListView::attach(HWND control) {
         ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     setDpi(dpi_);
+    placed();
 }
 
 void ProjectListView::setDpi(int dpi) {
     dpi_ = dpi;
-    checkBoxes_ = std::make_unique<CheckBoxImages>(control_, dpi);
+    makeCheckBoxes();
+}
+
+void ProjectListView::makeCheckBoxes() {
+    checkBoxes_ = std::make_unique<CheckBoxImages>(control_, dpi_);
     checkBoxes_->giveTo(control_);
+    ::InvalidateRect(control_, nullptr, TRUE);
+}
+
+void ProjectListView::placed() {
     if (tooltip_ != nullptr) {
         ::SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control_)), FALSE);
     }
-    // An owner-drawn list asks its row height again when it is moved.
-    ::SetWindowPos(control_, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     fitColumn();
     ::InvalidateRect(control_, nullptr, TRUE);
 }
 
 void ProjectListView::lookChanged() {
-    setDpi(dpi_);
+    makeCheckBoxes();
 }
 
 int ProjectListView::rowHeight() const {

@@ -44,9 +44,13 @@ class ProjectListView {
     bool isMarked(int index) const;          // Failure 381 past the end
     void setMarked(int index, bool marked);  // Failure 381 past the end
 
-    // After the window gave the list its font for a DPI: check boxes, row
-    // height and column made for that DPI.
+    // Check boxes made for a DPI. Called before the window gives the list
+    // its size at that DPI: a new size makes an owner-drawn list ask its row
+    // height again (rowHeight), which must then find the check boxes' size.
     void setDpi(int dpi);
+    // After the window gave the list its font and size: the column and the
+    // tooltip follow them.
+    void placed();
     // After a change of the system's colours or visual style.
     void lookChanged();
 
@@ -63,6 +67,7 @@ class ProjectListView {
     // vertical scroll bar comes or goes.
     void fitColumn();
     void focusAnEntry();
+    void makeCheckBoxes();
     // The text area of an entry, in the list's client coordinates.
     RECT textArea(int row) const;
     bool fitsWhole(int row) const;
