@@ -13,7 +13,6 @@ namespace morvane {
 namespace {
 
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1), kChecked = INDEXTOSTATEIMAGEMASK(2);
-constexpr wchar_t kOwnerProperty[] = L"MorvaneProjectList";
 constexpr UINT kTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 int scaled(int pixels, int dpi) {
@@ -26,14 +25,6 @@ HFONT fontOf(HWND window) {
 
 }  // namespace
 
-ProjectListView::~ProjectListView() {
-    if (control_ != nullptr && ::IsWindow(control_)) {
-        ::SetWindowLongPtrW(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
-        ::RemovePropW(control_, kOwnerProperty);
-    }
-    if (tooltip_ != nullptr && ::IsWindow(tooltip_)) ::DestroyWindow(tooltip_);
-}
-
 void ProjectListView::attach(HWND control) {
     control_ = control;
     ListView_SetExtendedListViewStyleEx(control_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
@@ -43,27 +34,14 @@ void ProjectListView::attach(HWND control) {
     column.cx = 100;
     ListView_InsertColumn(control_, 0, &column);
 
-    // The list's mouse moves tell which entry's tooltip to show.
-    ::SetPropW(control_, kOwnerProperty, this);
-    listProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-        control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProjectListView::listProc)));
-
-    HWND window = ::GetParent(control_);
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
-    if (tooltip_ != nullptr) {
-        TOOLINFOW tool{};
-        // The size that every version of the common controls takes.
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        // Over the whole list; the mouse goes through the tip to the list.
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
-        tool.hwnd = window;
-        tool.uId = reinterpret_cast<UINT_PTR>(control_);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    tooltip_.attach(control_, [this](int row) {
+        WholeTextTooltip::Entry entry{};
+        if (row < 0 || row >= count()) return entry;
+        entry.textArea = textArea(row);
+        entry.textArea.left += scaled(2, dpi_);
+        if (!fitsWhole(row)) entry.wholeText = toWide(entries_[static_cast<std::size_t>(row)]);
+        return entry;
+    });
     setDpi(dpi_);
     placed();
 }
@@ -80,9 +58,7 @@ void ProjectListView::makeCheckBoxes() {
 }
 
 void ProjectListView::placed() {
-    if (tooltip_ != nullptr) {
-        ::SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control_)), FALSE);
-    }
+    tooltip_.fontChanged();
     fitColumn();
     ::InvalidateRect(control_, nullptr, TRUE);
 }
@@ -247,57 +223,7 @@ bool ProjectListView::notified(NMHDR& header, LRESULT& result) {
         result = 0;
         return true;
     }
-    if (tooltip_ == nullptr || header.hwndFrom != tooltip_) return false;
-    if (header.code == TTN_GETDISPINFOW) {
-        // Only an entry that does not fit shows its whole path.
-        auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
-        tipText_.clear();
-        if (tipRow_ >= 0 && tipRow_ < count() && !fitsWhole(tipRow_)) {
-            tipText_ = toWide(entries_[static_cast<std::size_t>(tipRow_)]);
-        }
-        info.lpszText = tipText_.data();
-        result = 0;
-        return true;
-    }
-    if (header.code == TTN_SHOW && tipRow_ >= 0 && tipRow_ < count()) {
-        // Over the entry's own text, as Windows shows a cut label whole.
-        RECT place = textArea(tipRow_);
-        place.left += scaled(2, dpi_);
-        ::MapWindowPoints(control_, nullptr, reinterpret_cast<POINT*>(&place), 2);
-        ::SendMessageW(tooltip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&place));
-        ::SetWindowPos(tooltip_, nullptr, place.left, place.top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        result = TRUE;
-        return true;
-    }
-    return false;
-}
-
-int ProjectListView::rowAt(POINT client) const {
-    LVHITTESTINFO hit{};
-    hit.pt = client;
-    return ListView_HitTest(control_, &hit);
-}
-
-void ProjectListView::mouseMoved(POINT client) {
-    const int row = rowAt(client);
-    if (row == tipRow_) return;
-    tipRow_ = row;
-    // The tip of the entry left behind goes; the next one asks its text anew.
-    if (tooltip_ != nullptr) ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-}
-
-LRESULT CALLBACK ProjectListView::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<ProjectListView*>(::GetPropW(list, kOwnerProperty));
-    if (self == nullptr) return ::DefWindowProcW(list, message, wParam, lParam);
-    const WNDPROC own = self->listProc_;
-    if (message == WM_MOUSEMOVE) {
-        self->mouseMoved({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-    } else if (message == WM_NCDESTROY) {
-        ::RemovePropW(list, kOwnerProperty);
-        self->control_ = nullptr;
-    }
-    return ::CallWindowProcW(own, list, message, wParam, lParam);
+    return tooltip_.notified(header, result);
 }
 
 }  // namespace morvane

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/win32/check_box_images.h"
+#include "app/win32/whole_text_tooltip.h"
 
 namespace morvane {
 
 class ProjectListView {
   public:
     ProjectListView() = default;
-    ~ProjectListView();
     ProjectListView(const ProjectListView&) = delete;
     ProjectListView& operator=(const ProjectListView&) = delete;
 
@@ -71,18 +71,12 @@ class ProjectListView {
     // The text area of an entry, in the list's client coordinates.
     RECT textArea(int row) const;
     bool fitsWhole(int row) const;
-    int rowAt(POINT client) const;
-    void mouseMoved(POINT client);
-    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND control_ = nullptr;
-    HWND tooltip_ = nullptr;
-    WNDPROC listProc_ = nullptr;        // the list view's own procedure
     std::vector<std::string> entries_;  // the list's texts, in its order
     std::unique_ptr<CheckBoxImages> checkBoxes_;
     int dpi_ = 96;
-    int tipRow_ = -1;       // the entry under the mouse
-    std::wstring tipText_;  // what the tooltip shows now
+    WholeTextTooltip tooltip_;
 };
 
 }  // namespace morvane
