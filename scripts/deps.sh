@@ -9,6 +9,8 @@
 # gives the window tests the usual dialog fonts.
 # dpkg-dev finds the Debian package's library dependencies (./release).
 # libxtst-dev and libxdamage-dev build the benchmark that drives the window on X.
+# x11-utils gives xprop, with which ./run --windows tells whether the display
+# has a window manager.
 morvane_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev
@@ -20,6 +22,7 @@ morvane_packages=(
     wine wine64 wine32:i386 python3-pefile fonts-wine
     dpkg-dev
     libxtst-dev libxdamage-dev
+    x11-utils
 )
 
 # Installs the packages named (default: morvane_packages) that are missing.
@@ -58,11 +61,12 @@ morvane_install_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds into the given folder.
+# Configures (once) and builds into the given folder, with as many jobs as
+# the machine has cores (Ninja alone would start two more).
 morvane_build() {
     local dir=$1; shift
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$morvane_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build "$dir"
+    cmake --build "$dir" --parallel "$(nproc)"
 }

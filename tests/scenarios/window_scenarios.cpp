@@ -368,6 +368,27 @@ void theListIsInListOrder(WindowDriver& w) {
     for (bool m : w.marks()) EXPECT_FALSE(m);
 }
 
+// Tab into the filled list puts the focus on an entry, the first one or the
+// one that had it last, so that Space marks it at once.
+void spaceMarksTheEntryTheListFocuses(WindowDriver& w) {
+    threeProjects(w);
+    w.start();
+    w.openProjects(3);
+    ASSERT_TRUE(focusOn(w, kDrive1));
+    ASSERT_TRUE(focusOn(w, kList1));
+    w.press(named(Key::Space));
+    w.settle();
+    EXPECT_EQ(w.marks(), (std::vector<bool>{true, false, false}));
+
+    w.press(named(Key::Down));
+    w.press(named(Key::Down));
+    ASSERT_TRUE(focusOn(w, kDrive1));
+    ASSERT_TRUE(focusOn(w, kList1));
+    w.press(named(Key::Space));
+    w.settle();
+    EXPECT_EQ(w.marks(), (std::vector<bool>{true, false, true}));
+}
+
 // --- the four operations ---
 
 void searchMarksTheProjectsThatHoldTheText(WindowDriver& w) {
@@ -575,6 +596,7 @@ const std::vector<WindowScenario>& windowScenarios() {
         {"OpeningTheFolderShownKeepsTheMarks", openingTheFolderShownKeepsTheMarks},
         {"TextBoxesTakeOnlyWhatWindows1252Holds", textBoxesTakeOnlyWhatWindows1252Holds},
         {"TheListIsInListOrder", theListIsInListOrder},
+        {"SpaceMarksTheEntryTheListFocuses", spaceMarksTheEntryTheListFocuses},
         {"SearchMarksTheProjectsThatHoldTheText", searchMarksTheProjectsThatHoldTheText},
         {"SearchAndReplaceRewritesTheMarkedProjects", searchAndReplaceRewritesTheMarkedProjects},
         {"SearchAndReplaceRefusedOrDeclinedTouchesNothing",

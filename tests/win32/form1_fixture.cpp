@@ -32,6 +32,17 @@ std::wstring shownPath(const fs::path& file) {
     return file.wstring();
 }
 
+void setDisplayDpi(int dpi) {
+    HKEY key;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                                KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD value = static_cast<DWORD>(dpi);
+    ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                     sizeof value);
+    ::RegCloseKey(key);
+}
+
 void Form1Test::SetUp() {
     std::random_device random;
     work_ = fs::temp_directory_path() / ("morvane-window-" + std::to_string(random()));

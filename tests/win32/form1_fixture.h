@@ -46,6 +46,37 @@ class Form1Test : public ::testing::Test {
     HWND form_ = nullptr;
 };
 
+// The DPI that Wine reports to programs started after it is set.
+void setDisplayDpi(int dpi);
+
+struct DpiCase {
+    const char* name;
+    int dpi;
+};
+
+// The displays the window is tried on: 100 % and 150 %.
+inline constexpr DpiCase kDisplays[] = {{"standard_96_dpi", 96}, {"one_and_a_half_144_dpi", 144}};
+
+inline std::string dpiCaseName(const ::testing::TestParamInfo<DpiCase>& info) {
+    return info.param.name;
+}
+inline void PrintTo(const DpiCase& c, std::ostream* out) {
+    *out << c.dpi << " DPI";
+}
+
+// Form1Test on a display of the case's DPI.
+class Form1AtDpi : public Form1Test, public ::testing::WithParamInterface<DpiCase> {
+  protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        setDisplayDpi(GetParam().dpi);
+    }
+    void TearDown() override {
+        Form1Test::TearDown();
+        setDisplayDpi(96);
+    }
+};
+
 // The program's Windows path for a file of the projects' folder, as the
 // lists show it.
 std::wstring shownPath(const std::filesystem::path& file);

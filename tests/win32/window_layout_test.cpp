@@ -8,39 +8,11 @@
 #include <vector>
 
 #include "app/form_description.h"
+#include "control_place.h"
 #include "form1_fixture.h"
 
 namespace morvane::test {
 namespace {
-
-// The DPI that Wine reports to programs started after it is set.
-void setDisplayDpi(int dpi) {
-    HKEY key;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
-                                KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD value = static_cast<DWORD>(dpi);
-    ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                     sizeof value);
-    ::RegCloseKey(key);
-}
-
-struct DpiCase {
-    const char* name;
-    int dpi;
-};
-
-class Form1AtDpi : public Form1Test, public ::testing::WithParamInterface<DpiCase> {
-  protected:
-    void SetUp() override {
-        Form1Test::SetUp();
-        setDisplayDpi(GetParam().dpi);
-    }
-    void TearDown() override {
-        Form1Test::TearDown();
-        setDisplayDpi(96);
-    }
-};
 
 TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
     start();
@@ -59,14 +31,7 @@ TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
         HWND h = control(c.name.data(), c.index);
         ASSERT_NE(h, nullptr);
         SCOPED_TRACE("item height " + std::to_string(::SendMessageW(h, CB_GETITEMHEIGHT, -1, 0)));
-        RECT r{};
-        ::GetWindowRect(h, &r);
-        ::MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&r), 2);
-        const PixelRect want = pixelsOf(c, dpi);
-        EXPECT_EQ(r.left, want.left);
-        EXPECT_EQ(r.top, want.top);
-        EXPECT_EQ(r.right - r.left, want.width);
-        EXPECT_EQ(r.bottom - r.top, want.height);
+        expectStoredPlace(form_, h, c, dpi);
         if (c.kind != ControlKind::DriveList && c.kind != ControlKind::FolderList &&
             c.kind != ControlKind::ListBox) {
             EXPECT_EQ(windowText(h), wide(c.caption));
@@ -74,10 +39,7 @@ TEST_P(Form1AtDpi, EveryControlHasItsPlaceSizeAndCaption) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, Form1AtDpi,
-                         ::testing::Values(DpiCase{"standard_96_dpi", 96},
-                                           DpiCase{"one_and_a_half_144_dpi", 144}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, Form1AtDpi, ::testing::ValuesIn(kDisplays), dpiCaseName);
 
 using Form1Keys = Form1Test;
 

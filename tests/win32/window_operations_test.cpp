@@ -131,6 +131,10 @@ TEST_F(Form1Operations, GroupFileNamedInTheInputBoxAndReplacedAfterTheQuestion) 
                   L"El Nombre del Archivo, sin la Ruta, o Blanco para Cancelar");
         EXPECT_EQ(windowText(::GetDlgItem(input, IDOK)), L"Aceptar");
         EXPECT_EQ(windowText(::GetDlgItem(input, IDCANCEL)), L"Cancelar");
+        // The sunken edge of the system's text boxes, not a plain line.
+        const LONG edges = ::GetWindowLongW(::GetDlgItem(input, 101), GWL_EXSTYLE);
+        EXPECT_NE(edges & WS_EX_CLIENTEDGE, 0);
+        EXPECT_EQ(::GetWindowLongW(::GetDlgItem(input, 101), GWL_STYLE) & WS_BORDER, 0);
         setText(::GetDlgItem(input, 101), L"grupo");
         answerBox(input, IDOK);
         ASSERT_TRUE(waitUntil([&] { return !::IsWindow(input); }));

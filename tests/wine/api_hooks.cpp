@@ -1,5 +1,6 @@
 #include "api_hooks.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -26,6 +27,9 @@ struct State {
     std::vector<std::string> log;
     std::map<std::string, Fault> flushFaults;
     std::wstring fileSystem;
+    std::wstring label;
+    HANDLE released = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);  // set: not held
+    std::atomic<int> volumeCalls{0};
 };
 
 State& state() {
@@ -81,8 +85,17 @@ BOOL WINAPI volumeHook(LPCWSTR root, LPWSTR label, DWORD labelSize, LPDWORD seri
                        LPDWORD longestName, LPDWORD flags, LPWSTR fileSystem,
                        DWORD fileSystemSize) {
     State& s = state();
+    ++s.volumeCalls;
+    ::WaitForSingleObject(s.released, INFINITE);
     const BOOL ok =
         s.volume(root, label, labelSize, serial, longestName, flags, fileSystem, fileSystemSize);
+    if (ok && label != nullptr && !s.label.empty()) {
+        if (s.label.size() >= labelSize) {
+            ::SetLastError(ERROR_BAD_LENGTH);
+            return FALSE;
+        }
+        std::wcscpy(label, s.label.c_str());
+    }
     if (ok && fileSystem != nullptr && !s.fileSystem.empty()) {
         if (s.fileSystem.size() >= fileSystemSize) {
             ::SetLastError(ERROR_BAD_LENGTH);
@@ -161,8 +174,29 @@ void reportFileSystem(const std::wstring& name) {
     state().fileSystem = name;
 }
 
+void reportVolumeLabel(const std::wstring& label) {
+    install();
+    state().label = label;
+}
+
+void holdVolumeInformation() {
+    install();
+    ::ResetEvent(state().released);
+}
+
+void releaseVolumeInformation() {
+    ::SetEvent(state().released);
+}
+
+int volumeInformationCalls() {
+    return state().volumeCalls;
+}
+
 void reset() {
     State& s = state();
+    ::SetEvent(s.released);
+    s.label.clear();
+    s.volumeCalls = 0;
     s.logging = false;
     s.log.clear();
     s.flushFaults.clear();

@@ -1,8 +1,9 @@
 // Faults and a record of the Windows file calls that this test program makes,
 // injected at the calls themselves: the program's import table entries for
 // FlushFileBuffers, MoveFileExW and GetVolumeInformationW lead to wrappers
-// that record each call, fail it where a fault is armed, and otherwise call
-// Windows. Every call of the program's own code goes through that table.
+// that record each call, fail, change or hold it where a fault is armed, and
+// otherwise call Windows. Every call of the program's own code goes through
+// that table.
 #pragma once
 
 #include <windows.h>
@@ -27,7 +28,17 @@ void failFlush(const std::string& name, DWORD error, int times = 1, int after = 
 // name gives the volume's own again.
 void reportFileSystem(const std::wstring& name);
 
-// Disarms every fault and stops the record.
+// GetVolumeInformationW reports this label for every volume; an empty one
+// gives the volume's own again.
+void reportVolumeLabel(const std::wstring& label);
+// Calls of GetVolumeInformationW, on any thread, wait until released, as
+// they do for a network drive whose server has gone.
+void holdVolumeInformation();
+void releaseVolumeInformation();
+// How many calls of GetVolumeInformationW have started since the last reset.
+int volumeInformationCalls();
+
+// Disarms every fault, releases held calls and stops the record.
 void reset();
 
 }  // namespace morvane::testing::winapi

@@ -1,22 +1,39 @@
 #include "app/win32/folder_list_box.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/win/wide.h"
+#include "platform/win32/dpi.h"
 
 namespace morvane {
 
 namespace {
 
-// The shell's small folder icon, open or closed, as Explorer shows it.
-HICON folderIcon(bool open) {
+// The shell's folder icon, open or closed, as Explorer shows it, at `size`
+// pixels: taken from the shell's own icon file, which holds images made for
+// several sizes; where the shell names no file, its small or large icon,
+// which the list then draws at the size.
+HICON folderIcon(bool open, int size) {
     SHFILEINFOW info{};
-    UINT flags = SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES;
-    if (open) flags |= SHGFI_OPENICON;
-    if (::SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, flags) == 0) {
+    const UINT openFlag = open ? SHGFI_OPENICON : 0u;
+    if (::SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                         SHGFI_ICONLOCATION | SHGFI_USEFILEATTRIBUTES | openFlag) != 0 &&
+        info.szDisplayName[0] != L'\0') {
+        HICON icon = nullptr;
+        if (::SHDefExtractIconW(info.szDisplayName, info.iIcon, 0, &icon, nullptr,
+                                static_cast<UINT>(size)) == S_OK &&
+            icon != nullptr) {
+            return icon;
+        }
+    }
+    info = SHFILEINFOW{};
+    const UINT which = size <= ::GetSystemMetrics(SM_CXSMICON) ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+    if (::SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                         SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | which | openFlag) == 0) {
         return nullptr;
     }
     return info.hIcon;
@@ -28,11 +45,14 @@ int scaled(int pixels, int dpi) {
 
 }  // namespace
 
-FolderListBox::FolderListBox() : openIcon_(folderIcon(true)), closedIcon_(folderIcon(false)) {}
-
 FolderListBox::~FolderListBox() {
+    freeIcons();
+}
+
+void FolderListBox::freeIcons() {
     if (openIcon_ != nullptr) ::DestroyIcon(openIcon_);
     if (closedIcon_ != nullptr) ::DestroyIcon(closedIcon_);
+    openIcon_ = closedIcon_ = nullptr;
 }
 
 void FolderListBox::attach(HWND control, const DriveTable& drives) {
@@ -75,8 +95,12 @@ void FolderListBox::openHighlighted() {
     if (opened.changed && pathChanged_) pathChanged_();
 }
 
-void FolderListBox::setItemHeight(int dpi) {
+void FolderListBox::setDpi(int dpi) {
     dpi_ = dpi;
+    iconSize_ = systemMetricFor(SM_CXSMICON, dpi);
+    freeIcons();
+    openIcon_ = folderIcon(true, iconSize_);
+    closedIcon_ = folderIcon(false, iconSize_);
     HDC dc = ::GetDC(control_);
     HGDIOBJ old =
         ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control_, WM_GETFONT, 0, 0)));
@@ -84,7 +108,7 @@ void FolderListBox::setItemHeight(int dpi) {
     ::GetTextMetricsW(dc, &metrics);
     ::SelectObject(dc, old);
     ::ReleaseDC(control_, dc);
-    const int height = std::max<int>(metrics.tmHeight, scaled(16, dpi)) + scaled(1, dpi);
+    const int height = std::max<int>(metrics.tmHeight, iconSize_) + scaled(1, dpi);
     ::SendMessageW(control_, LB_SETITEMHEIGHT, 0, height);
 }
 
@@ -97,7 +121,7 @@ void FolderListBox::draw(const DRAWITEMSTRUCT& item) const {
     RECT r = item.rcItem;
     ::FillRect(dc, &r, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
-    const int icon = scaled(16, dpi_);
+    const int icon = iconSize_;
     const int indent = static_cast<int>(entry.level) * scaled(8, dpi_) + scaled(2, dpi_);
     HICON picture = entry.open ? openIcon_ : closedIcon_;
     if (picture != nullptr) {

@@ -21,7 +21,7 @@ class DriveTable;
 
 class FolderListBox {
   public:
-    FolderListBox();
+    FolderListBox() = default;
     ~FolderListBox();
     FolderListBox(const FolderListBox&) = delete;
     FolderListBox& operator=(const FolderListBox&) = delete;
@@ -45,18 +45,22 @@ class FolderListBox {
     // Opens the highlighted entry as the user does; failures are reported.
     void openHighlighted();
 
-    // The window's WM_MEASUREITEM and WM_DRAWITEM for this list.
-    void setItemHeight(int dpi);
+    // After the window gave the list its font for a DPI: the folder icons
+    // and the row height made for that DPI.
+    void setDpi(int dpi);
+    // The window's WM_DRAWITEM for this list.
     void draw(const DRAWITEMSTRUCT& item) const;
 
   private:
     void show();
+    void freeIcons();
 
     HWND control_ = nullptr;
     FolderBrowser browser_;
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
     int dpi_ = 96;
+    int iconSize_ = 16;
     std::function<void()> pathChanged_;
     std::function<void(const std::string&)> openFailed_;
 };

@@ -17,9 +17,13 @@ namespace morvane {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneForm1";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int kIconResource = 1;
+// Sent by Windows 10 1703 and later before a move to a monitor of another DPI
+// (the headers name it only for programs that require that Windows).
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 
 const WindowDescription& form() {
     return form1Description();
@@ -33,9 +37,10 @@ struct NativeControl {
 
 // Every control is a group of its own for the dialog manager, so that its
 // arrow keys never move the focus: the option buttons' arrow keys are the
-// window's own (filterMessage).
+// window's own (filterMessage). Controls that overlap (a label over the top
+// of its text box) each paint only what no control above them covers.
 NativeControl nativeOf(const ControlDescription& c) {
-    constexpr DWORD base = WS_CHILD | WS_VISIBLE | WS_GROUP;
+    constexpr DWORD base = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_CLIPSIBLINGS;
     switch (c.kind) {
         case ControlKind::CommandButton:
             return {L"BUTTON", base | WS_TABSTOP | BS_PUSHBUTTON, 0};
@@ -53,7 +58,7 @@ NativeControl nativeOf(const ControlDescription& c) {
         case ControlKind::ListBox:
             return {WC_LISTVIEWW,
                     base | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                        LVS_SHOWSELALWAYS,
+                        LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
                     WS_EX_CLIENTEDGE};
         case ControlKind::Label:
             return {L"STATIC",
@@ -87,11 +92,10 @@ std::wstring windowText(HWND window) {
 
 }  // namespace
 
-Win32Form1::Win32Form1(const DriveTable& drives) : drives_(drives) {}
+Win32Form1::Win32Form1(DriveTable& drives) : drives_(drives) {}
 
 Win32Form1::~Win32Form1() {
     if (window_ != nullptr) ::DestroyWindow(window_);
-    if (background_ != nullptr) ::DeleteObject(background_);
 }
 
 void Win32Form1::create() {
@@ -100,18 +104,14 @@ void Win32Form1::create() {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance;
+    // The window's own icons, made for its DPI, are set once it exists.
     wc.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
-                                                 IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kWindowClass;
     if (::RegisterClassExW(&wc) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         throw std::runtime_error("the window class could not be registered");
     }
-    background_ = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-
     window_ = ::CreateWindowExW(kWindowExStyle, kWindowClass, toWide(form().caption).c_str(),
                                 kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
                                 nullptr, instance, this);
@@ -119,6 +119,7 @@ void Win32Form1::create() {
     dpi_ = dpiOfWindow(window_);
     createControls();
     layout(dpi_);
+    resizeFor(dpi_);
 }
 
 void Win32Form1::createControls() {
@@ -132,6 +133,11 @@ void Win32Form1::createControls() {
             instance, nullptr);
         if (control == nullptr) throw std::runtime_error("a control could not be made");
         controls_[indexOf(*c)] = control;
+        // Below every other control, so that nothing a label paints covers them.
+        if (c->kind == ControlKind::Label) {
+            ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         if (c->kind == ControlKind::TextBox && c->settings.maxLength == kNoLengthLimit) {
             ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // the largest Windows allows
         } else if (c->kind == ControlKind::TextBox) {
@@ -155,6 +161,9 @@ void Win32Form1::createControls() {
 
 void Win32Form1::layout(int dpi) {
     dpi_ = dpi;
+    icons_.apply(window_, kIconResource, dpi);
+    // Before List1 gets its size, which makes it ask for its row height.
+    list1_.setDpi(dpi);
     WindowFont windowFont(form().font, dpi);
     std::vector<WindowFont> ownFonts;
     for (const ControlDescription& c : form().controls) {
@@ -185,15 +194,22 @@ void Win32Form1::layout(int dpi) {
     }
     windowFont_ = std::move(windowFont);
     ownFonts_ = std::move(ownFonts);
-    dir1_.setItemHeight(dpi);
-    list1_.fitColumn();
+    dir1_.setDpi(dpi);
+    list1_.placed();
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
 
+SIZE Win32Form1::outerSizeFor(int dpi) {
     const PixelSize client = clientPixels(form(), dpi);
     const RECT outer =
         outerRectFor({0, 0, client.width, client.height}, kWindowStyle, kWindowExStyle, dpi);
-    ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32Form1::resizeFor(int dpi) {
+    const SIZE outer = outerSizeFor(dpi);
+    ::SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Win32Form1::show(int showCommand) {
@@ -335,6 +351,9 @@ void Win32Form1::driveListNotified(int notification) {
     // a click. On the closed list an arrow key chooses at once.
     HWND list = drive1_.handle();
     switch (notification) {
+        case CBN_DROPDOWN:
+            drive1_.refresh();
+            break;
         case CBN_SELCHANGE:
             if (::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) logic_.driveChosen();
             break;
@@ -358,24 +377,31 @@ LRESULT CALLBACK Win32Form1::windowProc(HWND window, UINT message, WPARAM wParam
     }
     auto* self = reinterpret_cast<Win32Form1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
+    return self->handle(window, message, wParam, lParam);
 }
 
-LRESULT Win32Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Form1::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) command(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            if (list1_.notified(*reinterpret_cast<NMHDR*>(lParam), result)) return result;
+            break;
+        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: {
+            // The system's own brush follows its colours (high contrast too).
             HDC dc = reinterpret_cast<HDC>(wParam);
             ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
             ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-            return reinterpret_cast<LRESULT>(background_);
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_MEASUREITEM: {
             auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            measure->itemHeight = static_cast<UINT>(::MulDiv(17, dpi_, 96));
+            measure->itemHeight = static_cast<UINT>(
+                measure->CtlType == ODT_LISTVIEW ? list1_.rowHeight() : ::MulDiv(17, dpi_, 96));
             return TRUE;
         }
         case WM_DRAWITEM: {
@@ -384,8 +410,22 @@ LRESULT Win32Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 dir1_.draw(*draw);
                 return TRUE;
             }
+            if (draw->hwndItem == list1_.handle()) {
+                list1_.draw(*draw);
+                return TRUE;
+            }
             break;
         }
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+            // The common controls learn of new colours from their window.
+            if (message == WM_SYSCOLORCHANGE) {
+                ::SendMessageW(list1_.handle(), WM_SYSCOLORCHANGE, wParam, lParam);
+            }
+            list1_.lookChanged();
+            ::RedrawWindow(window_, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return 0;
         case WM_ACTIVATE:
             // The control that had the focus gets it back when the window is
             // active again (after a box, or another program).
@@ -399,11 +439,22 @@ LRESULT Win32Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 ::SetFocus(focus);
             }
             return 0;
-        case 0x02E0: {  // WM_DPICHANGED: the window is now on a monitor of another DPI
-            layout(HIWORD(wParam));
+        case kGetDpiScaledSize: {
+            // Asked before a move to a monitor of another DPI: the client area
+            // keeps the stored size exactly, which scaling the whole window
+            // in proportion would not.
+            *reinterpret_cast<SIZE*>(lParam) = outerSizeFor(static_cast<int>(wParam));
+            return TRUE;
+        }
+        case WM_DPICHANGED: {
+            // The window is now on a monitor of another DPI: controls, fonts,
+            // icons and check boxes made anew for it, at the place Windows
+            // suggests and the size that holds the stored client area.
+            const int dpi = HIWORD(wParam);
+            layout(dpi);
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                           suggested->right - suggested->left, suggested->bottom - suggested->top,
+            const SIZE outer = outerSizeFor(dpi);
+            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, outer.cx, outer.cy,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
@@ -426,7 +477,7 @@ LRESULT Win32Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             window_ = nullptr;
             break;
     }
-    return ::DefWindowProcW(window_, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::string Win32Form1::cmdOkCaption() const {

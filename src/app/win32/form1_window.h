@@ -11,7 +11,11 @@
 // single-line text boxes without a length limit that hold only what
 // Windows-1252 can (text_entry.h); the drive list, which changes the drive
 // only when the user chooses one; the folder and project lists; labels;
-// each control's identifier from control_ids.h.
+// each control's identifier from control_ids.h; the system's colours and
+// brushes, repainted when they or the visual style change; icons and check
+// boxes made for the monitor's DPI, made anew with the controls when the
+// window moves to a monitor of another DPI, where the client area keeps the
+// stored size exactly.
 // Does not provide: resizing, menus.
 #pragma once
 
@@ -28,6 +32,7 @@
 #include "app/win32/folder_list_box.h"
 #include "app/win32/project_list_view.h"
 #include "app/win32/window_fonts.h"
+#include "app/win32/window_icons.h"
 #include "platform/services.h"
 
 namespace morvane {
@@ -36,7 +41,8 @@ class DriveTable;
 
 class Win32Form1 : public MainForm, public FormControls {
   public:
-    explicit Win32Form1(const DriveTable& drives);
+    // Drives found later (a drive plugged in) are added to `drives`.
+    explicit Win32Form1(DriveTable& drives);
     ~Win32Form1() override;
     Win32Form1(const Win32Form1&) = delete;
     Win32Form1& operator=(const Win32Form1&) = delete;
@@ -87,10 +93,13 @@ class Win32Form1 : public MainForm, public FormControls {
 
   private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
-    // Places, sizes and fonts at a DPI.
+    // Places, sizes, fonts, icons and check boxes at a DPI.
     void layout(int dpi);
+    // The window's outer size whose client area is the stored one at a DPI.
+    static SIZE outerSizeFor(int dpi);
+    void resizeFor(int dpi);
     void command(int id, int notification);
     static bool forDialogManager(const MSG& message);
     bool moveAmongOptions(const MSG& message);
@@ -100,7 +109,7 @@ class Win32Form1 : public MainForm, public FormControls {
     HWND control(const char* name, int index = -1) const;
     std::string textOf(const char* name) const;
 
-    const DriveTable& drives_;
+    DriveTable& drives_;
     HWND window_ = nullptr;
     int dpi_ = 96;
     std::vector<HWND> controls_;             // in the description's order
@@ -111,7 +120,7 @@ class Win32Form1 : public MainForm, public FormControls {
     ProjectListView list1_;
     WindowFont windowFont_;
     std::vector<WindowFont> ownFonts_;  // controls with a font of their own
-    HBRUSH background_ = nullptr;
+    WindowIcons icons_;
     FormLogic logic_{*this, *this};
     int pressesRunning_ = 0;      // CmdOK presses in progress
     bool closeAfterRun_ = false;  // closed while a run went on

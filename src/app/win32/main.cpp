@@ -16,10 +16,13 @@
 #include "platform/services.h"
 #include "platform/win/wide.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/system_libraries.h"
 #include "platform/win32/win32_toolkit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     using namespace morvane;
+    loadLibrariesFromSystemFolderOnly();
+    const ComApartment com;
     enableDpiAwareness();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -15,7 +15,8 @@ HFONT createFont(const std::wstring& family, const FontDescription& font, int dp
     f.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     f.lfItalic = font.italic ? TRUE : FALSE;
     f.lfCharSet = DEFAULT_CHARSET;
-    f.lfQuality = CLEARTYPE_QUALITY;
+    // The user's font smoothing setting decides how the text is drawn.
+    f.lfQuality = DEFAULT_QUALITY;
     family.copy(f.lfFaceName, LF_FACESIZE - 1);
     return ::CreateFontIndirectW(&f);
 }

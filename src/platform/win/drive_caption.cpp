@@ -3,7 +3,14 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/win/system_function.h"
 #include "platform/win/wide.h"
@@ -77,6 +84,52 @@ std::string driveCaption(char letter) {
     if (detail.empty()) detail = volumeLabel(wideLetter);
     if (!detail.empty()) caption += " [" + toUtf8(detail) + "]";
     return caption;
+}
+
+// Shared with the threads that ask, which may outlive the list that started
+// them.
+struct DriveCaptions::Answers {
+    std::mutex lock;
+    std::condition_variable answered;
+    std::map<char, std::string> known;  // the last answer of each drive
+    std::set<char> asking;
+};
+
+DriveCaptions::DriveCaptions() : answers_(std::make_shared<Answers>()) {}
+
+std::vector<std::string> DriveCaptions::of(const std::vector<char>& letters,
+                                           std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::unique_lock<std::mutex> held(answers_->lock);
+    for (const char letter : letters) {
+        if (!answers_->asking.insert(letter).second) continue;  // still asked
+        try {
+            std::thread([answers = answers_, letter] {
+                std::string caption = driveCaption(letter);
+                const std::lock_guard<std::mutex> done(answers->lock);
+                answers->known[letter] = std::move(caption);
+                answers->asking.erase(letter);
+                answers->answered.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to ask with: the drive goes by its letter this time.
+            answers_->asking.erase(letter);
+        }
+    }
+    answers_->answered.wait_until(held, deadline, [&] {
+        return std::none_of(letters.begin(), letters.end(),
+                            [&](char l) { return answers_->asking.count(l) != 0; });
+    });
+    std::vector<std::string> captions;
+    for (const char letter : letters) {
+        const auto known = answers_->known.find(letter);
+        captions.push_back(
+            known != answers_->known.end()
+                ? known->second
+                : std::string{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
+                              ':'});
+    }
+    return captions;
 }
 
 }  // namespace morvane

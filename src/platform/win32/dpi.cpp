@@ -30,13 +30,8 @@ void enableDpiAwareness() {
         if (set(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)))) return;
         if (set(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-3)))) return;
     }
-    // Windows 8.1: shcore's SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE).
-    if (HMODULE shcore = ::LoadLibraryW(L"shcore.dll")) {
-        using SetAwareness = HRESULT(WINAPI*)(int);
-        auto set = reinterpret_cast<SetAwareness>(
-            reinterpret_cast<void*>(::GetProcAddress(shcore, "SetProcessDpiAwareness")));
-        if (set != nullptr && SUCCEEDED(set(2))) return;
-    }
+    // Windows 8.1 takes per-monitor awareness from the manifest alone (its
+    // call for it is in shcore.dll, which no program needs to load for it).
     // Windows Vista to 8: aware of the system's DPI. Windows XP has no such
     // call, and needs none: it scales no program, each sees the system's DPI.
     using SetAware = BOOL(WINAPI*)();

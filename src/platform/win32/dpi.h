@@ -7,9 +7,10 @@
 
 namespace morvane {
 
-// Makes the process per-monitor DPI aware (v2 where there is one, else v1,
-// else system aware). Call before any window is created; the manifest asks
-// for the same, so a failure here is harmless.
+// Makes the process per-monitor DPI aware on Windows 10 (v2 where there is
+// one, else v1), else aware of the system's DPI; Windows 8.1 takes its
+// per-monitor awareness from the manifest. Call before any window is
+// created; the manifest asks for the same, so a failure here is harmless.
 void enableDpiAwareness();
 
 // The DPI of the monitor a window is on; the system's DPI where Windows

@@ -8,36 +8,44 @@ namespace morvane {
 
 namespace {
 
-// Builds a DLGTEMPLATE with its items, in dialog units; the system scales
-// them with the dialog's font and the monitor's DPI.
+// Builds an extended dialog template (DLGTEMPLATEEX) with its items, in
+// dialog units; the system scales them with the dialog's font and the
+// monitor's DPI. The font is "MS Shell Dlg" with DS_SHELLFONT, which gives
+// the box the system's dialog font, as its message boxes have, on every
+// Windows version.
 class TemplateWriter {
   public:
-    void dialog(DWORD style, short items, short width, short height, const wchar_t* font,
-                WORD points) {
-        DLGTEMPLATE t{};
-        t.style = style | DS_SETFONT;
-        t.cdit = items;
-        t.cx = width;
-        t.cy = height;
-        raw(&t, sizeof t);
+    void dialog(DWORD style, WORD items, short width, short height) {
+        word(1);       // dlgVer
+        word(0xFFFF);  // signature of the extended template
+        dword(0);      // helpID
+        dword(0);      // exStyle
+        dword(style | DS_SHELLFONT);
+        word(items);
+        word(0);  // x
+        word(0);  // y
+        word(static_cast<WORD>(width));
+        word(static_cast<WORD>(height));
         word(0);  // no menu
         word(0);  // the standard dialog class
         word(0);  // the title is set at WM_INITDIALOG
-        word(points);
-        text(font);
+        word(8);  // points
+        word(FW_NORMAL);
+        raw("\0\x01", 2);  // not italic; DEFAULT_CHARSET
+        text(L"MS Shell Dlg");
     }
 
-    void item(WORD classAtom, DWORD style, short x, short y, short width, short height, WORD id,
-              const wchar_t* caption) {
+    void item(WORD classAtom, DWORD style, DWORD exStyle, short x, short y, short width,
+              short height, DWORD id, const wchar_t* caption) {
         align();
-        DLGITEMTEMPLATE t{};
-        t.style = style | WS_CHILD | WS_VISIBLE;
-        t.x = x;
-        t.y = y;
-        t.cx = width;
-        t.cy = height;
-        t.id = id;
-        raw(&t, sizeof t);
+        dword(0);  // helpID
+        dword(exStyle);
+        dword(style | WS_CHILD | WS_VISIBLE);
+        word(static_cast<WORD>(x));
+        word(static_cast<WORD>(y));
+        word(static_cast<WORD>(width));
+        word(static_cast<WORD>(height));
+        dword(id);
         word(0xFFFF);
         word(classAtom);
         text(caption);
@@ -52,6 +60,7 @@ class TemplateWriter {
         bytes_.insert(bytes_.end(), p, p + size);
     }
     void word(WORD w) { raw(&w, sizeof w); }
+    void dword(DWORD d) { raw(&d, sizeof d); }
     void text(const wchar_t* s) { raw(s, (std::wcslen(s) + 1) * sizeof(wchar_t)); }
     void align() {
         while (bytes_.size() % 4 != 0) bytes_.push_back(0);
@@ -108,12 +117,13 @@ std::optional<std::wstring> showInputBox(HWND owner, const std::wstring& prompt,
     // The layout of the classic input box: the prompt at the top left, the
     // buttons at the right, the field across the bottom.
     TemplateWriter t;
-    t.dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 4, 252, 84,
-             L"MS Shell Dlg", 8);
-    t.item(kStatic, SS_LEFT | SS_NOPREFIX, 7, 7, 180, 48, kInputBoxPromptId, L"");
-    t.item(kButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 195, 7, 50, 14, IDOK, L"Aceptar");
-    t.item(kButton, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 195, 25, 50, 14, IDCANCEL, L"Cancelar");
-    t.item(kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 7, 63, 238, 13,
+    t.dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 4, 252, 84);
+    t.item(kStatic, SS_LEFT | SS_NOPREFIX, 0, 7, 7, 180, 48, kInputBoxPromptId, L"");
+    t.item(kButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 195, 7, 50, 14, IDOK, L"Aceptar");
+    t.item(kButton, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 195, 25, 50, 14, IDCANCEL,
+           L"Cancelar");
+    // The sunken edge of every text box in the system's dialogs.
+    t.item(kEdit, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, 7, 63, 238, 13,
            kInputBoxFieldId, L"");
     BoxState state{&prompt, &title, {}};
     const INT_PTR result =
