@@ -6,7 +6,7 @@
 #include <string>
 
 #include "contract/host_folder.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 
 namespace morvane::testing {

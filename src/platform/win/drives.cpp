@@ -7,7 +7,7 @@
 // as the process has it, the start drive of the current folder. Does not
 // provide: a case-blind search of names (Windows matches names without regard
 // to case itself) or the resolution of the on-disk spelling of a name.
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 #include <windows.h>
 

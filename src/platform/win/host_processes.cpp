@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
 #include "platform/win/program_search.h"
 #include "platform/win/wide.h"
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 namespace morvane {
 namespace {

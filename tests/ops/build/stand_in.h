@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "platform/processes.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 
 namespace morvane::testing {
 

@@ -2,7 +2,7 @@
 // (C:\Proyectos\App.vbp) to host paths and back. Host names are matched
 // without regard to letter case, so a program that spells a name in another
 // case still reaches the file that the folder holds.
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "platform/failure.h"
-#include "platform/folder_index.h"
+#include "platform/posix/folder_index.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;

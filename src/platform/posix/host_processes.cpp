@@ -1,4 +1,4 @@
-#include "platform/processes/host_processes.h"
+#include "platform/posix/host_processes.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
 
 extern char** environ;
 
