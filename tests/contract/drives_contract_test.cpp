@@ -39,6 +39,16 @@ TEST_F(Drives, LettersAreKeptInSmallLettersAndInOrder) {
     EXPECT_EQ(drives.startDrive(), 'c');
 }
 
+// The 26 letters of the Latin alphabet name drives, whatever the locale: a
+// byte of an accented letter is no drive letter, and neither is a digit.
+TEST_F(Drives, OnlyTheLatinLettersNameDrives) {
+    for (const char c : {'\xE9', '\xC9', '\xF1', '1', ':'}) {
+        EXPECT_EQ(failureOf([&] { drives.map(c, other.path()); }), err::kInvalidCall)
+            << static_cast<int>(static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(drives.letters(), (std::vector<char>{'c', 'd'}));
+}
+
 TEST_F(Drives, EachDriveKeepsItsOwnCurrentFolder) {
     drives.setCurrentFolder('c', "C:\\Proyectos\\Ventas");
     drives.setCurrentFolder('d', "\\Copias");

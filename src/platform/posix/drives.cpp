@@ -1,18 +1,21 @@
-// Drive letters over host folders, and the translation of program paths
-// (C:\Proyectos\App.vbp) to host paths and back. Host names are matched
-// without regard to letter case, so a program that spells a name in another
-// case still reaches the file that the folder holds.
-#include "platform/drive_table.h"
-
+// The drive table on a Linux host: the host's folders as Wine presents them,
+// z: for the root and the drives of the Wine prefix, and program names
+// matched to the host's names without regard to letter case, so a program
+// that spells a name in another case still reaches the file that the folder
+// holds.
+//
+// Provides: the drives of the Wine prefix's dosdevices folder, the start
+// drive and current folder of the process's current folder, folders written
+// with their symbolic links resolved, names resolved exactly first, else the
+// first case variant in byte order. Does not provide: volume labels, drives
+// that come and go while the program runs.
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <system_error>
 
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 #include "platform/posix/folder_index.h"
 #include "platform/text.h"
@@ -21,62 +24,6 @@ namespace fs = std::filesystem;
 
 namespace morvane {
 namespace {
-
-char lowerLetter(char letter) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-}
-
-bool isDriveLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// The folder as an absolute path without `.`/`..`, with symbolic links of the
-// folder itself resolved when it exists.
-fs::path normalFolder(const fs::path& folder) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(folder, ec);
-    if (ec) absolute = folder;
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    if (ec) canonical = absolute.lexically_normal();
-    std::string text = canonical.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return fs::path(text);
-}
-
-// Components of `path` below `folder`, or nothing when `folder` does not hold it.
-std::optional<std::vector<std::string>> componentsBelow(const fs::path& folder,
-                                                        const fs::path& path) {
-    auto f = folder.begin();
-    auto p = path.begin();
-    for (; f != folder.end(); ++f, ++p) {
-        if (p == path.end() || *f != *p) return std::nullopt;
-    }
-    std::vector<std::string> rest;
-    for (; p != path.end(); ++p) {
-        if (!p->empty() && *p != "/") rest.push_back(p->string());
-    }
-    return rest;
-}
-
-// Splits the folder part of a program path into names, applying `.` and `..`.
-void appendComponents(std::vector<std::string>& parts, std::string_view text) {
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && !isSeparator(text[end])) ++end;
-        const std::string_view name = text.substr(pos, end - pos);
-        if (name == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!name.empty() && name != ".") {
-            parts.emplace_back(name);
-        }
-        pos = end + 1;
-    }
-}
 
 bool entryExists(const fs::path& path) {
     struct stat st;
@@ -131,103 +78,39 @@ DriveTable DriveTable::fromHost() {
         }
     }
 
+    // The current folder, on the drive that holds it most closely; z: holds
+    // every folder.
     const fs::path current = fs::current_path(ec);
     if (!ec) {
-        const fs::path here = normalFolder(current);
-        char best = 0;
-        std::size_t bestDepth = 0;
-        for (const auto& [letter, drive] : table.drives_) {
-            if (componentsBelow(drive.host, here)) {
-                const auto depth =
-                    static_cast<std::size_t>(std::distance(drive.host.begin(), drive.host.end()));
-                if (best == 0 || depth > bestDepth) best = letter, bestDepth = depth;
-            }
-        }
-        if (best != 0) {
-            table.startDrive_ = best;
-            const auto rest = *componentsBelow(table.drives_[best].host, here);
-            std::string program{best, ':', '\\'};
-            for (std::size_t i = 0; i < rest.size(); ++i) {
-                if (i > 0) program += '\\';
-                program += rest[i];
-            }
-            table.drives_[best].current = program;
-        }
+        const std::string here = table.toProgram(normalFolder(current));
+        table.startDrive_ = here.front();
+        table.drives_[table.startDrive_].current = here;
     }
     return table;
 }
 
-void DriveTable::map(char letter, const fs::path& hostFolder) {
-    if (!isDriveLetter(letter)) throw Failure(err::kInvalidCall);
-    const char l = lowerLetter(letter);
-    drives_[l] = Drive{normalFolder(hostFolder), std::string{l, ':', '\\'}};
-}
-
-std::vector<char> DriveTable::letters() const {
-    std::vector<char> out;
-    for (const auto& entry : drives_) out.push_back(entry.first);
-    return out;
-}
-
-bool DriveTable::hasDrive(char letter) const {
-    return drives_.count(lowerLetter(letter)) != 0;
-}
-
-fs::path DriveTable::hostFolder(char letter) const {
-    const auto it = drives_.find(lowerLetter(letter));
-    if (it == drives_.end()) throw Failure(err::kPathNotFound);
-    return it->second.host;
-}
-
-std::string DriveTable::currentFolder(char letter) const {
-    const auto it = drives_.find(lowerLetter(letter));
-    if (it == drives_.end()) throw Failure(err::kPathNotFound);
-    return it->second.current;
-}
-
-void DriveTable::setCurrentFolder(char letter, const std::string& programPath) {
-    const char l = lowerLetter(letter);
-    const auto it = drives_.find(l);
-    if (it == drives_.end()) throw Failure(err::kPathNotFound);
-    // A path without a drive is taken on this drive, not on the start drive.
-    std::string path = programPath;
-    if (path.size() < 2 || path[1] != ':' || !isDriveLetter(path[0])) {
-        path = std::string{l, ':'} + path;
-    } else if (lowerLetter(path[0]) != l) {
-        throw Failure(err::kPathNotFound);
-    }
-    const fs::path host = toHost(path);
+fs::path DriveTable::normalFolder(const fs::path& folder) {
+    // Absolute, without `.`/`..`, with symbolic links of the folder itself
+    // resolved when it exists.
     std::error_code ec;
-    if (!fs::is_directory(host, ec)) throw Failure(err::kPathNotFound);
-    it->second.current = toProgram(host);
+    fs::path absolute = fs::absolute(folder, ec);
+    if (ec) absolute = folder;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec) canonical = absolute.lexically_normal();
+    std::string text = canonical.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return fs::path(text);
 }
 
-void DriveTable::setStartDrive(char letter) {
-    if (!hasDrive(letter)) throw Failure(err::kPathNotFound);
-    startDrive_ = lowerLetter(letter);
+bool DriveTable::isFolder(const fs::path& host) {
+    std::error_code ec;
+    return fs::is_directory(host, ec);
 }
 
-fs::path DriveTable::toHost(const std::string& programPath) const {
-    std::string_view rest = programPath;
-    char letter = startDrive_;
-    if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
-        letter = lowerLetter(rest[0]);
-        rest.remove_prefix(2);
-    }
-    const auto it = drives_.find(letter);
-    if (it == drives_.end()) throw Failure(err::kPathNotFound);
-    const Drive& drive = it->second;
-
-    std::vector<std::string> parts;
-    if (rest.empty() || !isSeparator(rest.front())) {
-        // Relative to the drive's current folder, which is stored after "x:\".
-        appendComponents(parts, std::string_view(drive.current).substr(2));
-    }
-    appendComponents(parts, rest);
-
-    fs::path host = drive.host;
+fs::path DriveTable::hostPathBelow(const fs::path& folder, const std::vector<std::string>& names) {
+    fs::path host = folder;
     bool resolving = true;  // stays true while every folder so far exists
-    for (const std::string& name : parts) {
+    for (const std::string& name : names) {
         if (resolving) {
             if (const auto found = findEntry(host, name)) {
                 host /= *found;
@@ -240,39 +123,18 @@ fs::path DriveTable::toHost(const std::string& programPath) const {
     return host;
 }
 
-std::string DriveTable::toProgram(const fs::path& hostPath) const {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(hostPath, ec);
-    if (ec) absolute = hostPath;
-    absolute = absolute.lexically_normal();
-
-    const auto bestDrive =
-        [this](const fs::path& path) -> std::optional<std::pair<char, std::vector<std::string>>> {
-        std::optional<std::pair<char, std::vector<std::string>>> best;
-        for (const auto& [letter, drive] : drives_) {
-            auto rest = componentsBelow(drive.host, path);
-            if (rest && (!best || rest->size() < best->second.size())) {
-                best.emplace(letter, std::move(*rest));
-            }
-        }
-        return best;
-    };
-
-    auto found = bestDrive(absolute);
-    if (!found && absolute.has_parent_path()) {
-        // The path may run through a folder link: resolve its folder, not the
-        // name itself, which may be a link of its own.
-        found = bestDrive(normalFolder(absolute.parent_path()) / absolute.filename());
+std::optional<std::vector<std::string>> DriveTable::namesBelow(const fs::path& folder,
+                                                               const fs::path& path) {
+    auto f = folder.begin();
+    auto p = path.begin();
+    for (; f != folder.end(); ++f, ++p) {
+        if (p == path.end() || *f != *p) return std::nullopt;
     }
-    if (!found) throw Failure(err::kPathNotFound);
-
-    std::string program{found->first, ':', '\\'};
-    const auto& rest = found->second;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (i > 0) program += '\\';
-        program += rest[i];
+    std::vector<std::string> rest;
+    for (; p != path.end(); ++p) {
+        if (!p->empty() && *p != "/") rest.push_back(p->string());
     }
-    return program;
+    return rest;
 }
 
 }  // namespace morvane
