@@ -15,7 +15,7 @@
 #include "ops/replace.h"
 #include "ops/search.h"
 #include "platform/line_file.h"
-#include "platform/posix_file.h"
+#include "platform/posix/byte_file.h"
 #include "platform/text.h"
 
 namespace {

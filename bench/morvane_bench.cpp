@@ -21,10 +21,10 @@
 
 #include "bench/bench_window.h"
 #include "platform/case_key.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/services.h"
 #include "run/controller.h"
 

@@ -27,10 +27,10 @@
 #include "app/qt/folder_list.h"
 #include "app/qt/form1.h"
 #include "bench/bench_window.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/services.h"
 #include "run/controller.h"
 

@@ -4,14 +4,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/googletest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 
-# The Windows host's classes answer the Linux host's header names
-# (platform/host_files.h, ...) through forwarding headers made in
-# src/platform/win. They are searched before src/ by every target: reached
-# through src/ first, a test program would build against the Linux class's
-# declaration while linking the Windows one.
-set(MORVANE_HOST_HEADERS ${CMAKE_BINARY_DIR}/host_headers)
-include_directories(BEFORE ${MORVANE_HOST_HEADERS})
-
 add_subdirectory(src/platform)
 add_subdirectory(src/engine)
 add_subdirectory(src/ops)

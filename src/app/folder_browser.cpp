@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/list_order.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 
 namespace morvane {

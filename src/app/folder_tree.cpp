@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 
 namespace morvane {
 

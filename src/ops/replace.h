@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
 // A host file open for sequential reading or writing: the one seam between
 // the line files and the host's system calls. Each host implements it once
-// (posix_file.h, win/win_file.h); the line reader and writer above it are the
+// (posix/byte_file.h, win/byte_file.h); the line reader and writer above it are the
 // same on every host.
 #pragma once
 

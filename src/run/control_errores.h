@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/failure.h"
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 #include "engine/steps.h"
 
 namespace morvane {

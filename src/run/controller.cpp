@@ -7,7 +7,7 @@
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "run/control_errores.h"
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 #include "run/recorrer_seleccion.h"
 
 namespace morvane {

@@ -1,7 +1,7 @@
 // The walk over the project list: a subroutine of the batch run.
 #pragma once
 
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 #include "engine/steps.h"
 
 namespace morvane {

@@ -20,7 +20,7 @@
 #include "platform/failure.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "support/scripted_window.h"
 #include "support/temp_drive.h"
 

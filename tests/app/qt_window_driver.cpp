@@ -33,7 +33,7 @@
 #include "app/qt/project_list.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/services.h"
 

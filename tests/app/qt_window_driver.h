@@ -20,7 +20,7 @@ class QDialog;
 #include <optional>
 #include <string>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "scenarios/window_driver.h"
 #include "support/temp_drive.h"
 

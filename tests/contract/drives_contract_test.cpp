@@ -6,7 +6,7 @@
 #include <string>
 
 #include "contract/host_folder.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 
 namespace morvane::testing {
@@ -37,6 +37,16 @@ TEST_F(Drives, LettersAreKeptInSmallLettersAndInOrder) {
     EXPECT_FALSE(drives.hasDrive('e'));
     EXPECT_EQ(drives.currentFolder('D'), "d:\\");
     EXPECT_EQ(drives.startDrive(), 'c');
+}
+
+// The 26 letters of the Latin alphabet name drives, whatever the locale: a
+// byte of an accented letter is no drive letter, and neither is a digit.
+TEST_F(Drives, OnlyTheLatinLettersNameDrives) {
+    for (const char c : {'\xE9', '\xC9', '\xF1', '1', ':'}) {
+        EXPECT_EQ(failureOf([&] { drives.map(c, other.path()); }), err::kInvalidCall)
+            << static_cast<int>(static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(drives.letters(), (std::vector<char>{'c', 'd'}));
 }
 
 TEST_F(Drives, EachDriveKeepsItsOwnCurrentFolder) {

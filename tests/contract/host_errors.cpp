@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 #else
 #include <cerrno>
 #endif

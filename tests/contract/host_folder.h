@@ -11,7 +11,7 @@
 
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "support/temp_drive.h"
 
 namespace morvane::testing {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 
 namespace fs = std::filesystem;

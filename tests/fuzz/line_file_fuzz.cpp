@@ -19,7 +19,7 @@
 #include "fuzz_check.h"
 #include "platform/failure.h"
 #include "platform/line_file.h"
-#include "platform/posix_file.h"
+#include "platform/posix/byte_file.h"
 
 namespace {
 

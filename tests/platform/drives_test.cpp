@@ -1,6 +1,6 @@
 // Drive letters over host folders: program paths to host paths and back,
 // and the table that the program starts with.
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

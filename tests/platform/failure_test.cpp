@@ -10,7 +10,7 @@
 #include <string>
 
 #include "case_names.h"
-#include "platform/host_failure.h"
+#include "platform/posix/host_failure.h"
 #include "support/temp_drive.h"
 
 namespace morvane {

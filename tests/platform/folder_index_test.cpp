@@ -1,6 +1,6 @@
 // Case-blind lookups in a folder that other programs change between them:
 // every change is seen at once, whatever remembers the folder's names.
-#include "platform/folder_index.h"
+#include "platform/posix/folder_index.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "case_names.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 #include "platform/host_files.h"
 #include "platform/text.h"

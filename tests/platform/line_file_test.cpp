@@ -12,7 +12,7 @@
 #include "case_names.h"
 #include "platform/failure.h"
 #include "platform/host_files.h"
-#include "platform/posix_file.h"
+#include "platform/posix/byte_file.h"
 #include "support/temp_drive.h"
 
 namespace morvane {

@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/failure.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/services.h"
 #include "run/controller.h"
 #include "support/scripted_window.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ops/replace/reescritura_fixture.h"
-#include "platform/change_order.h"
+#include "platform/posix/change_order.h"
 #include "run/controller.h"
 #include "support/mounted_file_system.h"
 #include "support/syscall_faults.h"

@@ -16,7 +16,7 @@
 
 #include "ops/group/group_fixture.h"
 #include "ops/replace/reescritura_fixture.h"
-#include "platform/change_order.h"
+#include "platform/posix/change_order.h"
 #include "run/controller.h"
 #include "support/syscall_faults.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/services.h"
 #include "support/scripted_window.h"
 #include "support/temp_drive.h"

@@ -12,6 +12,11 @@
 //   MORVANE_STANDIN_FOREVER   when 1, it never ends by itself (a test kills it).
 //   MORVANE_STANDIN_EXIT      its exit code (0 when not given).
 //   MORVANE_STANDIN_SIGNAL    a signal number to die of instead of exiting.
+//
+// Started under the name wine, it stands in for Wine starting the compiler:
+// it records "launcher wine", "prefix <WINEPREFIX>" and "program <its first
+// argument>" (the Windows program Wine would start), and takes the
+// arguments after that one as the compiler's.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -52,7 +57,15 @@ int main(int argc, char** argv) {
     char cwd[4096];
     record += "cwd " + std::string(::getcwd(cwd, sizeof cwd) ? cwd : "?") + "\n";
     record += "sid " + std::to_string(::getsid(0)) + "\n";
-    for (int i = 1; i < argc; ++i) record += "arg " + std::string(argv[i]) + "\n";
+    int first = 1;
+    const std::string name = argv[0];
+    if (name == "wine" || name.ends_with("/wine")) {
+        const char* prefix = std::getenv("WINEPREFIX");
+        record += "launcher wine\nprefix " + std::string(prefix ? prefix : "") + "\n";
+        if (argc > 1) record += "program " + std::string(argv[1]) + "\n";
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i) record += "arg " + std::string(argv[i]) + "\n";
     record += "end\n";
     append(record);
 

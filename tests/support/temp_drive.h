@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 namespace morvane::testing {
 

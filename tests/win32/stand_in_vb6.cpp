@@ -4,6 +4,7 @@
 //
 //   MORVANE_STANDIN_LOG       file to which one record per start is appended:
 //                             "start <pid>", "cmdline <command line>",
+//                             "program <its own file>",
 //                             "cwd <folder>", "arg <argument>" for each
 //                             argument after the program name as the C
 //                             runtime splits them, "end"; then "exit <pid>"
@@ -37,6 +38,12 @@ std::wstring currentFolder() {
     return n == 0 || n >= 32768 ? std::wstring(L"?") : std::wstring(folder, n);
 }
 
+std::wstring ownFile() {
+    wchar_t file[32768];
+    const DWORD n = ::GetModuleFileNameW(nullptr, file, 32768);
+    return n == 0 || n >= 32768 ? std::wstring(L"?") : std::wstring(file, n);
+}
+
 void append(const std::wstring& text) {
     const std::wstring log = variable(L"MORVANE_STANDIN_LOG");
     if (log.empty()) return;
@@ -59,6 +66,7 @@ void append(const std::wstring& text) {
 int wmain(int argc, wchar_t** argv) {
     const std::wstring pid = std::to_wstring(::GetCurrentProcessId());
     std::wstring record = L"start " + pid + L"\ncmdline " + ::GetCommandLineW() + L"\n";
+    record += L"program " + ownFile() + L"\n";
     record += L"cwd " + currentFolder() + L"\n";
     for (int i = 1; i < argc; ++i) record += L"arg " + std::wstring(argv[i]) + L"\n";
     append(record + L"end\n");

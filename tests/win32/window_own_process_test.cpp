@@ -21,7 +21,7 @@
 #include "app/win32/control_ids.h"
 #include "app/win32/form1_window.h"
 #include "control_place.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/system_libraries.h"
 #include "screen_pixels.h"

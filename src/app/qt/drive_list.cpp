@@ -3,7 +3,7 @@
 #include <QSignalBlocker>
 #include <cctype>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 namespace morvane {
 

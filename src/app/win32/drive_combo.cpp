@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
+#include "platform/win/drive_caption.h"
 #include "platform/win/wide.h"
 
 namespace morvane {

@@ -9,10 +9,10 @@
 
 #include "app/program_end.h"
 #include "app/win32/form1_window.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "platform/services.h"
 #include "platform/win/wide.h"
 #include "platform/win32/dpi.h"

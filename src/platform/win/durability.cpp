@@ -6,7 +6,7 @@
 
 #include "platform/win/handle.h"
 #include "platform/win/long_path.h"
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 namespace fs = std::filesystem;
 

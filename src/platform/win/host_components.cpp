@@ -8,7 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/win/long_path.h"
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 namespace morvane {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/win/listing.h"
 #include "platform/win/long_path.h"
 #include "platform/win/spelling.h"
-#include "platform/win/win_failure.h"
-#include "platform/win/win_file.h"
+#include "platform/win/host_failure.h"
+#include "platform/win/byte_file.h"
 
 namespace fs = std::filesystem;
 

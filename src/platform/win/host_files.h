@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/files.h"
 
 namespace morvane {

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
+#include "platform/win/installed_compiler.h"
 #include "platform/win/program_search.h"
 #include "platform/win/wide.h"
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 namespace morvane {
 namespace {
@@ -50,7 +51,9 @@ double HostProcesses::Shell(const std::string& commandLine, int windowStyle) {
     const std::vector<std::string> args = splitCommandLine(commandLine);
     if (args.empty()) throw Failure(err::kInvalidCall);
     if (args.front().empty()) throw Failure(err::kFileNotFound);
-    const std::wstring program = findProgram(toWide(args.front()));
+    // Not on the search path: the compiler where its setup installed it.
+    std::wstring program = findProgram(toWide(args.front()));
+    if (program.empty()) program = installedCompilerPath(args.front());
     if (program.empty()) throw Failure(err::kFileNotFound);
 
     STARTUPINFOW startup{};

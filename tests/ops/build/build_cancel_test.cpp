@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cancel_child.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "stand_in.h"
 #include "support/temp_drive.h"
 

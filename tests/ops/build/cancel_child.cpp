@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "run/controller.h"
 #include "support/scripted_window.h"
 

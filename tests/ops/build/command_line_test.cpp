@@ -2,7 +2,7 @@
 // runtime does: white space separates, quotes group, backslashes are plain
 // except before a quote. The builder's own command lines never hold quotes,
 // so a path with spaces reaches the compiler as several arguments.
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
 
 #include <gtest/gtest.h>
 

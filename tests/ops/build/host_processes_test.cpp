@@ -4,7 +4,7 @@
 // code reads 259 while it runs and its end afterwards; an ended child leaves
 // nothing behind (on Linux it is reaped, on Windows every handle to it is
 // closed).
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "platform/processes.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 
 namespace morvane::testing {
 
@@ -136,6 +136,10 @@ struct StandInStart {
     std::string cwd;
     pid_t sid = 0;                  // Linux: the session it runs in
     std::string commandLine;        // Windows: the command line exactly as it got it
+    std::string program;            // Windows: its own file; Linux, started as wine: the
+                                    // program Wine was asked to start
+    std::string launcher;           // "wine" when it was started as wine
+    std::string prefix;             // then, the WINEPREFIX it was given
     std::vector<std::string> args;  // without the program name
 };
 
@@ -192,6 +196,12 @@ class StandIn {
                 result.back().sid = static_cast<pid_t>(std::stol(value));
             } else if (key == "cmdline") {
                 result.back().commandLine = value;
+            } else if (key == "program") {
+                result.back().program = value;
+            } else if (key == "launcher") {
+                result.back().launcher = value;
+            } else if (key == "prefix") {
+                result.back().prefix = value;
             } else if (key == "arg") {
                 result.back().args.push_back(value);
             }

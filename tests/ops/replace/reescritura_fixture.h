@@ -13,9 +13,9 @@
 #include "ops/replace.h"
 #include "platform/host_components.h"
 #include "platform/host_files.h"
-#include "platform/processes/host_processes.h"
+#include "platform/host_processes.h"
 #include "run/control_errores.h"
-#include "engine/corrida.h"
+#include "engine/run_context.h"
 #include "support/scripted_window.h"
 #include "support/temp_drive.h"
 

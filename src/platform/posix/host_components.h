@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/components.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 
 namespace morvane {
 

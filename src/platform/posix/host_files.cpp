@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "platform/posix/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,12 +10,12 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/change_order.h"
+#include "platform/posix/change_order.h"
 #include "platform/failure.h"
-#include "platform/folder_index.h"
-#include "platform/host_failure.h"
+#include "platform/posix/folder_index.h"
+#include "platform/posix/host_failure.h"
 #include "platform/line_file.h"
-#include "platform/posix_file.h"
+#include "platform/posix/byte_file.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
 

@@ -1,11 +1,11 @@
-#include "platform/win/win_file.h"
+#include "platform/win/byte_file.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
 #include "platform/failure.h"
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 namespace morvane {
 namespace {

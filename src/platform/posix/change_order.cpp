@@ -1,4 +1,4 @@
-#include "platform/change_order.h"
+#include "platform/posix/change_order.h"
 
 #include <linux/magic.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/host_failure.h"
+#include "platform/posix/host_failure.h"
 
 #include <sys/stat.h>
 

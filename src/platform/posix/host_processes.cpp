@@ -1,4 +1,4 @@
-#include "platform/processes/host_processes.h"
+#include "platform/posix/host_processes.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
+#include "platform/posix/installed_compiler.h"
 
 extern char** environ;
 
@@ -141,6 +142,13 @@ double HostProcesses::Shell(const std::string& commandLine, int /*windowStyle*/)
     const std::string& program = args.front();
     if (program.empty()) throw Failure(err::kFileNotFound);
     Found found = findProgram(program);
+    // Not on PATH: the compiler installed in the Wine prefix, through wine.
+    std::optional<WineLaunch> wine =
+        found.path.empty() ? installedCompilerLaunch(args) : std::nullopt;
+    if (wine) {
+        found = findProgram(wine->program);
+        args = wine->arguments;
+    }
     if (found.path.empty()) {
         throw Failure(found.denied ? err::kPermissionDenied : err::kFileNotFound);
     }
@@ -170,9 +178,10 @@ double HostProcesses::Shell(const std::string& commandLine, int /*windowStyle*/)
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<char*> wineEnvironment = wine ? wine->environmentBlock() : std::vector<char*>();
     pid_t pid = 0;
-    int rc =
-        posix_spawn(&pid, found.path.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, found.path.c_str(), &setup.actions, &setup.attr, argv.data(),
+                         wine ? wineEnvironment.data() : environ);
     if (rc != 0) throw startFailureFromErrno(rc);
     // An identifier used again replaces a child that was reaped long ago;
     // handles still open to that one keep it.

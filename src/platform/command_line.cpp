@@ -1,4 +1,4 @@
-#include "platform/processes/command_line.h"
+#include "platform/command_line.h"
 
 namespace morvane {
 

@@ -35,7 +35,7 @@
 // - Only file systems where every change passes through this kernel are
 //   indexed; on network and user-space ones another machine can change a
 //   folder without a report, and the folder is read for each lookup instead.
-#include "platform/folder_index.h"
+#include "platform/posix/folder_index.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/posix_file.h"
+#include "platform/posix/byte_file.h"
 
 #include <unistd.h>
 

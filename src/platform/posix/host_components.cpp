@@ -1,4 +1,4 @@
-#include "platform/host_components.h"
+#include "platform/posix/host_components.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/host_failure.h"
+#include "platform/posix/host_failure.h"
 
 namespace morvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win/win_failure.h"
+#include "platform/win/host_failure.h"
 
 #include <windows.h>
 
