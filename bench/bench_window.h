@@ -5,6 +5,7 @@
 // driver reports it as an error.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class BenchToolkit : public Toolkit {
     }
     std::string inputBox(const std::string&, const std::string&) override { return {}; }
     void doEvents() override {}
+    // No display: every repaint asked for is made, and counted.
+    std::chrono::nanoseconds refreshInterval() const override { return {}; }
+    void answerSystem() override {}
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
 };
 

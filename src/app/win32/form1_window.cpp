@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/win/wide.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/win32_toolkit.h"
 
 namespace morvane {
 
@@ -362,6 +363,13 @@ LRESULT CALLBACK Win32Form1::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT Win32Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click on a control or a request to close that another program sends
+    // while a run only answers the system waits in the queue, as input does,
+    // until events are next processed.
+    if (Win32Toolkit::answeringSystem() && (message == WM_COMMAND || message == WM_CLOSE)) {
+        ::PostMessageW(window_, message, wParam, lParam);
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) command(LOWORD(wParam), HIWORD(wParam));
