@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,10 @@ struct Moment {
     void (*act)(PacedWindow&, PacedProcesses&);
     const char* logged;
 };
+
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << m.name;
+}
 
 class OwedPaint : public Paced, public ::testing::WithParamInterface<Moment> {};
 
