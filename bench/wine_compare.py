@@ -7,8 +7,9 @@ morvane_wine_driver.exe (bench/wine/wine_driver.cpp) drives the real window
 from a program of the same prefix, as the window tests do: every project of
 the data folder marked, the text and its replacement typed, CmdOK pressed;
 it times the Yes that answers the confirmation to the "Proceso Finalizado"
-box. Runs on an Xvfb of its own, in the build folder's Wine prefix, in a
-Wine server started on that display (ended again at the end).
+box, and asks the window every 100 ms meanwhile whether it responds. Runs
+on an Xvfb of its own, in the build folder's Wine prefix, in a Wine server
+started on that display (ended again at the end).
 
 Usage: wine_compare.py --build BUILD_WIN --before MORVANE_EXE [--count N]
                        [--runs N] [--out FILE.md] [--tmp DIR]
@@ -87,6 +88,13 @@ def main():
         table.add("7", f"Under Wine, the Win32 window's search and replace over {args.count:,} projects "
                   f"({size / compare.KB:.0f} KB, real sizes), Yes to the \"Proceso Finalizado\" box: "
                   f"this build vs `{args.before}`", ms(a), ms(b), f"{a / b:.3f}", "report", args.runs, True)
+        for name, rs in (("this build", ours), (f"`{args.before}`", before)):
+            asked = sum(r.figures["pings"] for r in rs)
+            unanswered = sum(r.figures["unanswered"] for r in rs)
+            slowest = max(r.figures["slowest_answer_ns"] for r in rs)
+            table.add("7", f"Under Wine, {name}: `WM_NULL` sent with `SMTO_ABORTIFHUNG` (5 s) every 100 ms "
+                      "during the same runs, unanswered of those sent, and the slowest answer",
+                      f"{unanswered} of {asked}", ms(slowest), "", "report", args.runs, True)
         table.add("7", "Under Wine: load average (1 min) of the machine at the start and at the end",
                   load_before, load_after, "", "report", args.runs, True)
     finally:

@@ -6,10 +6,14 @@
 //
 //   morvane_wine_driver.exe MORVANE_EXE FOLDER TEXT NEW
 //
-// Prints projects=N and replace_ns=T on stdout; any failure ends it with a
+// Meanwhile it asks the window every 100 ms whether it responds
+// (SendMessageTimeout, WM_NULL, SMTO_ABORTIFHUNG, 5 s), as the system does.
+// Prints projects=N, replace_ns=T, pings=P, unanswered=U and
+// slowest_answer_ns=S on stdout; any failure ends it with a
 // message and status 1.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -46,8 +50,14 @@ int projectsIn(const fs::path& folder) {
     return count;
 }
 
+struct Pings {
+    int asked = 0;
+    int unanswered = 0;
+    std::chrono::steady_clock::duration slowest{};
+};
+
 long long replaceAll(const fs::path& exe, const fs::path& folder, const std::wstring& text,
-                     const std::wstring& replacement, int& projects) {
+                     const std::wstring& replacement, int& projects, Pings& pings) {
     fs::path data;
     for (const auto& e : fs::directory_iterator(folder)) {
         if (e.is_directory()) data = e.path();
@@ -95,8 +105,25 @@ long long replaceAll(const fs::path& exe, const fs::path& folder, const std::wst
     const auto t0 = std::chrono::steady_clock::now();
     answerBox(question, IDYES);
     if (!waitUntil([&] { return !::IsWindow(question); })) fail("the confirmation stayed");
-    HWND end = program.waitForBox(std::chrono::minutes(30));
-    const auto t1 = std::chrono::steady_clock::now();
+    // Meanwhile the window is asked every 100 ms whether it responds, as the
+    // system asks it: how long each answer took, and how many never came.
+    HWND end = nullptr;
+    auto t1 = t0;
+    while ((end = program.waitForBox(std::chrono::milliseconds(0))) == nullptr &&
+           t1 - t0 < std::chrono::minutes(30)) {
+        DWORD_PTR result = 0;
+        const auto asked = std::chrono::steady_clock::now();
+        if (::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) == 0) {
+            ++pings.unanswered;
+        } else {
+            const auto answer = std::chrono::steady_clock::now() - asked;
+            pings.slowest = std::max(pings.slowest, answer);
+        }
+        ++pings.asked;
+        ::Sleep(100);
+        t1 = std::chrono::steady_clock::now();
+    }
+    t1 = std::chrono::steady_clock::now();
     if (end == nullptr) fail("the run did not end");
     answerBox(end, IDOK);
     waitUntil([&] { return windowText(controlOf(form, "CmdOK")) == L"&OK"; });
@@ -114,8 +141,13 @@ int wmain(int argc, wchar_t** argv) {
     }
     try {
         int projects = 0;
-        const long long ns = replaceAll(argv[1], argv[2], argv[3], argv[4], projects);
-        std::printf("projects=%d\nreplace_ns=%lld\n", projects, ns);
+        Pings pings;
+        const long long ns = replaceAll(argv[1], argv[2], argv[3], argv[4], projects, pings);
+        std::printf(
+            "projects=%d\nreplace_ns=%lld\npings=%d\nunanswered=%d\nslowest_answer_ns=%lld\n",
+            projects, ns, pings.asked, pings.unanswered,
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(pings.slowest).count()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "morvane_wine_driver: %s\n", e.what());
         return 1;
