@@ -21,7 +21,6 @@
 #include "app/qt/form_widgets.h"
 #include "app/qt/icon.h"
 #include "app/qt/project_list.h"
-#include "app/qt/status_line.h"
 #include "platform/failure.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -66,7 +65,6 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
     List1 = control<ProjectList>(*this, "List1");
     lblDetalle = control<QLabel>(*this, "lblDetalle");
     Label1 = {control<QLabel>(*this, "Label1", 0), control<QLabel>(*this, "Label1", 1)};
-    StatusLinePainter::install(lblDetalle);
 
     setWindowIcon(applicationIcon());
 
