@@ -186,13 +186,17 @@ int rewrite(const fs::path& folder, const std::string& only, const std::string& 
 
     TimedStatus timed(*w.form);
     Services sv{w.files, w.components, w.processes, w.toolkit, timed};
+    const long long c0 = cpuNs();
     const auto t0 = Clock::now();
     CmdOK_Click(sv);
     const auto t1 = Clock::now();
+    const long long runCpuNs = cpuNs() - c0;
     std::printf("marked=%d captions=%ld repaints=%ld\n", marked, timed.captions, timed.calls);
     std::fprintf(stderr,
-                 "run_ns=%lld set_ns=%lld repaint_ns=%lld status_cpu_ns=%lld clock_read_ns=%lld\n",
-                 nsBetween(t0, t1), timed.setNs, timed.repaintNs, timed.cpuNsTotal, clockReadNs());
+                 "run_ns=%lld run_cpu_ns=%lld set_ns=%lld repaint_ns=%lld status_cpu_ns=%lld "
+                 "clock_read_ns=%lld\n",
+                 nsBetween(t0, t1), runCpuNs, timed.setNs, timed.repaintNs, timed.cpuNsTotal,
+                 clockReadNs());
     const bool expected = only.empty() ? marked > 0 : marked == 1;
     return w.toolkit.failureBoxes == 0 && expected ? 0 : 2;
 }

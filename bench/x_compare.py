@@ -209,11 +209,17 @@ def bench_replace(args, table, tmp, env):
         status = median(r.figures["set_ns"] + r.figures["repaint_ns"] for r in rs)
         cpu = median(r.figures["status_cpu_ns"] for r in rs)
         repaints = int(median(r.figures["repaints"] for r in rs))
-        captions = int(median(r.figures["captions"] for r in rs))
+        # An earlier driver counted only the paints: one per caption then.
+        captions = int(median(r.figures.get("captions", r.figures["repaints"]) for r in rs))
         table.add("7", f"{where}: the status line's share of `CmdOK_Click` over the same projects "
                   f"(`morvane_bench_qt`, wall clock in `setDetalle` and `refreshDetalle`; {captions:,} captions, "
                   f"{repaints:,} paints; CPU time {ms(cpu)})", ms(status), ms(run_ns),
                   f"{100 * status / run_ns:.1f} %", target, args.runs, status / run_ns <= 0.05)
+        if all("run_cpu_ns" in r.figures for r in rs):
+            run_cpu = median(r.figures["run_cpu_ns"] for r in rs)
+            table.add("7", f"{where}: the same in CPU time, which the machine's load does not inflate "
+                      "(the status line's CPU time vs that of `CmdOK_Click`)", ms(cpu), ms(run_cpu),
+                      f"{100 * cpu / run_cpu:.1f} %", "report", args.runs, True)
 
     status_rows("status_x", "On X", "≤ 5 %")
     status_rows("status_offscreen", "Offscreen", "report")
