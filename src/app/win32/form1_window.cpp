@@ -462,7 +462,15 @@ bool Win32Form1::optTipo(int index) const {
 }
 
 void Win32Form1::setDetalle(const std::string& caption) {
-    ::SetWindowTextW(control("lblDetalle"), toWide(caption).c_str());
+    // A static control paints itself at once when its text is set. The
+    // caption is set without that paint and left to be painted with the
+    // others (refreshDetalle, at the display's pace) or by the window's next
+    // processing of events.
+    HWND label = control("lblDetalle");
+    ::SendMessageW(label, WM_SETREDRAW, FALSE, 0);
+    ::SetWindowTextW(label, toWide(caption).c_str());
+    ::SendMessageW(label, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(label, nullptr, TRUE);
 }
 
 void Win32Form1::refreshDetalle() {
