@@ -88,6 +88,9 @@ def main():
         table.add("7", f"Under Wine, the Win32 window's search and replace over {args.count:,} projects "
                   f"({size / compare.KB:.0f} KB, real sizes), Yes to the \"Proceso Finalizado\" box: "
                   f"this build vs `{args.before}`", ms(a), ms(b), f"{a / b:.3f}", "report", args.runs, True)
+        pairs = ", ".join(f"{o.figures['replace_ns'] / b.figures['replace_ns']:.2f}" for o, b in zip(ours, before))
+        table.add("7", f"Under Wine, the same, each run against the one beside it ({pairs})", "", "", "", "report",
+                  args.runs, True)
         for name, rs in (("this build", ours), (f"`{args.before}`", before)):
             asked = sum(r.figures["pings"] for r in rs)
             unanswered = sum(r.figures["unanswered"] for r in rs)
