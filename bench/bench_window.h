@@ -5,6 +5,7 @@
 // driver reports it as an error.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,20 +16,29 @@
 
 namespace morvane::bench {
 
+// The answer to a box: Yes to a question, Ignore to a failure (counted and
+// told on stderr), OK otherwise.
+inline int benchAnswer(const std::string& text, int style, int& failureBoxes) {
+    if (style == mb::kAbortRetryIgnoreCritical) {
+        ++failureBoxes;
+        std::fprintf(stderr, "failure box: %s\n", text.c_str());
+        return mb::kIgnore;
+    }
+    return style == mb::kYesNoQuestion ? mb::kYes : 1;
+}
+
 class BenchToolkit : public Toolkit {
   public:
     int failureBoxes = 0;
 
     int msgBox(const std::string& text, int style, const std::optional<std::string>&) override {
-        if (style == mb::kAbortRetryIgnoreCritical) {
-            ++failureBoxes;
-            std::fprintf(stderr, "failure box: %s\n", text.c_str());
-            return mb::kIgnore;
-        }
-        return style == mb::kYesNoQuestion ? mb::kYes : 1;
+        return benchAnswer(text, style, failureBoxes);
     }
     std::string inputBox(const std::string&, const std::string&) override { return {}; }
     void doEvents() override {}
+    // No display: every repaint asked for is made, and counted.
+    std::chrono::nanoseconds refreshInterval() const override { return {}; }
+    void answerSystem() override {}
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
 };
 

@@ -261,7 +261,8 @@ def bench_status_line(args, table, tmp):
         lambda: Run([qt_driver, "rewrite", project, "comun", "Base"], env=QT_ENV, setup=fresh_copy),
         args.runs)
     for r in shown:
-        if r.figures.get("repaints") != lines + 1:
+        # A caption for the path, one per line and "..." at the end.
+        if r.figures.get("captions") != lines + 2:
             sys.exit(f"status line: {r.stdout}")
     us = lambda ns: ns / lines / 1000  # noqa: E731
     a = median(r.figures["run_ns"] for r in shown)
@@ -438,7 +439,7 @@ def bench_memory(args, table, tmp):
 
 def bench_startup(args, table, tmp):
     hook = os.path.join(args.build, "bench", "libfirst_paint_hook.so")
-    program = os.path.join(args.build, "src", "app", "morvane")
+    program = os.path.join(args.build, "src", "app", "qt", "morvane")
     minimal = os.path.join(args.build, "bench", "minimal_qt")
     if not os.path.exists(program):
         log("no program built: the start-up is not measured")

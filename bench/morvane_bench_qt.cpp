@@ -1,7 +1,10 @@
 // The benchmark driver for what the window itself costs: the real Form1,
-// shown (offscreen under QT_QPA_PLATFORM=offscreen), over the host file
-// services with the data folder mapped to drive C:. Confirmations are answered
-// Yes by a scripted toolkit; every control is the real widget.
+// shown (offscreen under QT_QPA_PLATFORM=offscreen, on the X display
+// otherwise), over the host file services with the data folder mapped to
+// drive C:. The Qt toolkit is the real one (its screen's refresh interval,
+// its answers to the system) but for its boxes, which are answered at once
+// without being shown: Yes to a confirmation. Every control is the real
+// widget.
 //
 //   morvane_bench_qt listing FOLDER         opening FOLDER in the folder list,
 //                                           and Dir1_Change on it, timed
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "platform/host_components.h"
 #include "platform/host_files.h"
 #include "platform/host_processes.h"
+#include "platform/qt/qt_toolkit.h"
 #include "platform/services.h"
 #include "run/controller.h"
 
@@ -61,17 +66,29 @@ long long clockReadNs() {
     return sink == 1 ? 0 : nsBetween(t0, t1) / kReads;
 }
 
+// The Qt toolkit with its boxes answered at once.
+class AnsweringToolkit : public QtToolkit {
+  public:
+    int failureBoxes = 0;
+
+    int msgBox(const std::string& text, int style, const std::optional<std::string>&) override {
+        return bench::benchAnswer(text, style, failureBoxes);
+    }
+    std::string inputBox(const std::string&, const std::string&) override { return {}; }
+};
+
 struct Window {
     DriveTable drives;
     HostFileServices files{drives};
     HostComponents components{drives};
     HostProcesses processes;
-    bench::BenchToolkit toolkit;
+    AnsweringToolkit toolkit;
     Form1* form;
     Services sv;
 
     explicit Window(const fs::path& folder)
         : form(makeForm(drives, folder)), sv{files, components, processes, toolkit, *form} {
+        toolkit.setParentWindow(form);
         form->setServices(sv);
         form->Form_Load();
         form->show();
@@ -115,7 +132,8 @@ class TimedStatus : public MainForm {
   public:
     explicit TimedStatus(MainForm& inner) : inner_(inner) {}
     long long setNs = 0, repaintNs = 0, cpuNsTotal = 0;
-    long calls = 0;
+    long captions = 0;  // captions set
+    long calls = 0;     // paints made (the run asks for one per caption, paced)
 
     std::string cmdOkCaption() const override { return inner_.cmdOkCaption(); }
     void setCmdOkCaption(const std::string& c) override { inner_.setCmdOkCaption(c); }
@@ -132,6 +150,7 @@ class TimedStatus : public MainForm {
         const long long c0 = cpuNs();
         inner_.setDetalle(c);
         cpuNsTotal += cpuNs() - c0;
+        ++captions;
         setNs += nsBetween(t0, Clock::now());
     }
     void refreshDetalle() override {
@@ -167,13 +186,17 @@ int rewrite(const fs::path& folder, const std::string& only, const std::string& 
 
     TimedStatus timed(*w.form);
     Services sv{w.files, w.components, w.processes, w.toolkit, timed};
+    const long long c0 = cpuNs();
     const auto t0 = Clock::now();
     CmdOK_Click(sv);
     const auto t1 = Clock::now();
-    std::printf("marked=%d repaints=%ld\n", marked, timed.calls);
+    const long long runCpuNs = cpuNs() - c0;
+    std::printf("marked=%d captions=%ld repaints=%ld\n", marked, timed.captions, timed.calls);
     std::fprintf(stderr,
-                 "run_ns=%lld set_ns=%lld repaint_ns=%lld status_cpu_ns=%lld clock_read_ns=%lld\n",
-                 nsBetween(t0, t1), timed.setNs, timed.repaintNs, timed.cpuNsTotal, clockReadNs());
+                 "run_ns=%lld run_cpu_ns=%lld set_ns=%lld repaint_ns=%lld status_cpu_ns=%lld "
+                 "clock_read_ns=%lld\n",
+                 nsBetween(t0, t1), runCpuNs, timed.setNs, timed.repaintNs, timed.cpuNsTotal,
+                 clockReadNs());
     const bool expected = only.empty() ? marked > 0 : marked == 1;
     return w.toolkit.failureBoxes == 0 && expected ? 0 : 2;
 }

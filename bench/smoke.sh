@@ -43,7 +43,8 @@ if [ -n "$qt_driver" ]; then
     [ "$out" = "listed=5 opened=5" ] || fail "listing: $out"
     cp "$data/r/Reescribir.OLD" "$data/r/Reescribir.vbp"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$data drive rewrite "$data/r/Reescribir.vbp" comun Base
-    [ "$out" = "marked=1 repaints=1001" ] || fail "rewrite with the status line: $out"
+    # A caption for the path and each line; painted at the screen's pace.
+    case $out in "marked=1 captions=1002 repaints="[1-9]*) ;; *) fail "rewrite with the status line: $out" ;; esac
     cmp -s "$expected" "$data/r/Reescribir.vbp" || fail "the rewrite with the status line differs"
     gen_data projects "$data/p" --count 5 --others 10 >/dev/null
     mkdir "$data/p.sed"

@@ -8,9 +8,17 @@ watches X (see bench/x_driver.cpp). Each run of a pair takes turns with the
 other side, as in compare.py, and the table quotes medians.
 
 Usage: x_compare.py --build BUILD_DIR [--runs N] [--out FILE.md] [--tmp DIR]
-                    [--before PROGRAM]
+                    [--only window,replace] [--before PROGRAM]
+                    [--before-bench MORVANE_BENCH_QT]
 --before also runs another build of the program (an earlier commit) in the
-same turns, and adds the rows of the two side by side.
+same turns, and adds the rows of the two side by side; --before-bench does
+the same for the status line's rows, with that build's morvane_bench_qt.
+
+"window": the search of 2,000 files and the boxes (row 8). "replace": the
+search and replace over 500 projects through the window, from the Enter that
+answers the confirmation Yes to the end-of-run box painted, side by side with
+the durable floor (bench/durable_floor.cpp) and `sed -i.OLD` then `sync`
+(row 7), and the status line's share of it, on X and offscreen.
 """
 
 import argparse
@@ -45,7 +53,7 @@ def cpu_ms(r, key):
 
 def bench_window(args, table, tmp, env):
     driver = os.path.join(args.build, "bench", "morvane_x_driver")
-    program = os.path.join(args.build, "src", "app", "morvane")
+    program = os.path.join(args.build, "src", "app", "qt", "morvane")
     # Each data folder is the one sub-folder of the folder the program starts
     # in, so that it is the last entry of Dir1.
     many = os.path.join(tmp, "many")
@@ -119,6 +127,109 @@ def bench_window(args, table, tmp, env):
     remove(one)
 
 
+def bench_replace(args, table, tmp, env):
+    """Row 7 through the real window on X, against the durable floor and sed,
+    and what the status line takes of it."""
+    count = 500
+    top = os.path.join(tmp, "replace")
+    folder, files, restore_projects, check = compare.project_set(top, "datos", count, 0)
+    size = sum(os.path.getsize(f) for f in files)
+
+    def restore():
+        # sed's backups are named after the whole file name.
+        for f in files:
+            if os.path.exists(f + ".OLD"):
+                os.remove(f + ".OLD")
+        restore_projects()
+
+    driver = os.path.join(args.build, "bench", "morvane_x_driver")
+    program = os.path.join(args.build, "src", "app", "qt", "morvane")
+    floor = os.path.join(args.build, "bench", "morvane_durable_floor")
+    qt_bench = os.path.join(args.build, "bench", "morvane_bench_qt")
+    sed = ["sh", "-c", 'sed -i.OLD "s/comun/Base/gI" "$@" && sync -- "$@"', "sed-sync", *files]
+
+    def window(prog):
+        def run():
+            r = Run([driver, prog, top, "comun", "--replace", "Base"], env=env, setup=restore)
+            check(f"the window ({prog})")
+            return r
+        return run
+
+    def checked(cmd, side, environment=None):
+        def run():
+            r = Run(cmd, env=environment, setup=restore)
+            check(side)
+            return r
+        return run
+
+    sides = {"ours": window(program),
+             "floor": checked([floor, folder, "comun", "Base"], "the durable floor"),
+             "sed": checked(sed, "sed -i.OLD", compare.TOOLS_ENV),
+             "status_x": checked([qt_bench, "rewrite-all", folder, "comun", "Base"], "morvane_bench_qt on X",
+                                 env),
+             "status_offscreen": checked([qt_bench, "rewrite-all", folder, "comun", "Base"],
+                                         "morvane_bench_qt offscreen", compare.QT_ENV)}
+    if args.before:
+        sides["before"] = window(args.before)
+    if args.before_bench:
+        sides["status_x_before"] = checked([args.before_bench, "rewrite-all", folder, "comun", "Base"],
+                                           "the earlier morvane_bench_qt on X", env)
+    load_before = compare.load_average()
+    for make in sides.values():
+        make()
+    runs = {name: [] for name in sides}
+    for _ in range(args.runs):
+        for name, make in sides.items():
+            runs[name].append(make())
+    load_after = compare.load_average()
+
+    ours = median(r.figures["replace_ns"] for r in runs["ours"])
+    floor_ns = median(r.wall_ns for r in runs["floor"])
+    sed_ns = median(r.wall_ns for r in runs["sed"])
+    what = f"{count} projects ({size / compare.KB:.0f} KB, real sizes)"
+    table.add("7", f"On X, search and replace over {what}: Enter on Yes to the \"Proceso Finalizado\" box "
+              "painted vs the durable floor (`morvane_durable_floor`, whole process)", ms(ours), ms(floor_ns),
+              f"{ours / floor_ns:.2f}", "≤ 1.3", args.runs, ours / floor_ns <= 1.3)
+    table.add("7", "On X, the same vs `sed -i.OLD` then `sync` of the files", ms(ours), ms(sed_ns),
+              f"{ours / sed_ns:.2f}", "report", args.runs, True)
+    table.add("7", "On X, the durable floor vs `sed -i.OLD` then `sync`", ms(floor_ns), ms(sed_ns),
+              f"{floor_ns / sed_ns:.2f}", "report", args.runs, True)
+    table.add("7", "On X, the same search and replace: CPU time of the program",
+              ms(median(r.figures["replace_cpu_ns"] for r in runs["ours"])), "", "", "report", args.runs, True)
+    if args.before:
+        b = median(r.figures["replace_ns"] for r in runs["before"])
+        table.add("7", f"On X, this build vs `{args.before}`: Enter on Yes to the box painted", ms(ours), ms(b),
+                  f"{ours / b:.2f}", "report", args.runs, True)
+        table.add("7", f"On X, `{args.before}` vs the durable floor", ms(b), ms(floor_ns), f"{b / floor_ns:.2f}",
+                  "report", args.runs, True)
+
+    def status_rows(side, where, target):
+        rs = runs[side]
+        run_ns = median(r.figures["run_ns"] for r in rs)
+        status = median(r.figures["set_ns"] + r.figures["repaint_ns"] for r in rs)
+        cpu = median(r.figures["status_cpu_ns"] for r in rs)
+        repaints = int(median(r.figures["repaints"] for r in rs))
+        # An earlier driver counted only the paints: one per caption then.
+        captions = int(median(r.figures.get("captions", r.figures["repaints"]) for r in rs))
+        table.add("7", f"{where}: the status line's share of `CmdOK_Click` over the same projects "
+                  f"(`morvane_bench_qt`, wall clock in `setDetalle` and `refreshDetalle`; {captions:,} captions, "
+                  f"{repaints:,} paints; CPU time {ms(cpu)})", ms(status), ms(run_ns),
+                  f"{100 * status / run_ns:.1f} %", target, args.runs, status / run_ns <= 0.05)
+        if all("run_cpu_ns" in r.figures for r in rs):
+            run_cpu = median(r.figures["run_cpu_ns"] for r in rs)
+            table.add("7", f"{where}: the same in CPU time, which the machine's load does not inflate "
+                      "(the status line's CPU time vs that of `CmdOK_Click`)", ms(cpu), ms(run_cpu),
+                      f"{100 * cpu / run_cpu:.1f} %", "report", args.runs, True)
+
+    status_rows("status_x", "On X", "≤ 5 %")
+    status_rows("status_offscreen", "Offscreen", "report")
+    if args.before_bench:
+        status_rows("status_x_before", f"On X, `{args.before_bench}`", "report")
+    table.add("7", "On X, search and replace: load average (1 min) of the machine at the start and at the end",
+              load_before, load_after, "", "report", args.runs, True)
+    remove(top)
+
+
 def before_and_after(args, table, fig):
     """The figures of the earlier build beside this one's, from the same turns."""
     rows = (("one", "empty_box_ns_1", "search over the empty list, first box"),
@@ -146,6 +257,8 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--tmp", default=None, help="folder for the generated data")
     parser.add_argument("--before", help="another build of the program, run in the same turns")
+    parser.add_argument("--before-bench", help="that build's morvane_bench_qt, run in the same turns")
+    parser.add_argument("--only", default="window,replace")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     if args.runs < 5:
@@ -157,8 +270,9 @@ def main():
     table = Table()
     tmp = tempfile.mkdtemp(prefix="morvane-xbench-", dir=args.tmp)
     try:
-        log(f"== window on X ({display})")
-        bench_window(args, table, tmp, env)
+        for name in args.only.split(","):
+            log(f"== {name} on X ({display})")
+            {"window": bench_window, "replace": bench_replace}[name](args, table, tmp, env)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -4,12 +4,18 @@
 // and the project list as filled when its pixels change.
 //
 // Usage: morvane_x_driver PROGRAM FOLDER TEXT [--presses N] [--snapshots PREFIX]
+//        morvane_x_driver PROGRAM FOLDER TEXT --replace NEW
 // FOLDER holds exactly one sub-folder, the data; the program starts in FOLDER.
 // Steps: N presses of CmdOK with the list empty (the search chosen), then the
 // sub-folder opened in Dir1 (Enter on its entry), then TEXT typed and N
 // presses of CmdOK over the listed files. Prints key=value figures in ns:
 // empty_box_ns_K / empty_map_ns_K / empty_cpu_ns_K for press K, open_ns and
 // open_cpu_ns, search_box_ns_K / search_map_ns_K / search_cpu_ns_K.
+// With --replace: the sub-folder opened, every entry of List1 marked with
+// Space and Down, TEXT and NEW typed, the search and replace chosen and
+// CmdOK pressed; the confirmation answered Yes with Enter. Prints
+// replace_ns / replace_cpu_ns: from that Enter to the "Proceso Finalizado"
+// box painted, and the program's CPU time meanwhile.
 // --snapshots writes what X shows of the window and of each box as PPM
 // files PREFIX-NAME.ppm, to compare two builds pixel for pixel.
 #include <X11/XKBlib.h>
@@ -21,6 +27,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,19 +186,24 @@ class Session {
         return {mapped->window, mapped->atNs, painted};
     }
 
-    // Answers the box with Enter (its default button) and waits until it is gone.
-    void closeBox(const Box& box) {
-        // The key goes to the window with the input focus, which the box
-        // takes from the program a moment after it is painted.
+    // Waits until the box has the input focus, which it takes from the
+    // program a moment after it is painted.
+    void waitForFocus(const Box& box) {
         const long long focusLimit = nowNs() + 10'000'000'000LL;
         for (;;) {
             Window focus = 0;
             int revert = 0;
             XGetInputFocus(display_, &focus, &revert);
-            if (focus == box.window) break;
+            if (focus == box.window) return;
             if (nowNs() > focusLimit) fail("the box never took the focus");
             usleep(1000);
         }
+    }
+
+    // Answers the box with Enter (its default button) and waits until it is gone.
+    void closeBox(const Box& box) {
+        // The key goes to the window with the input focus.
+        waitForFocus(box);
         key(XK_Return);
         const long long limit = nowNs() + 10'000'000'000LL;
         while (nowNs() < limit) {
@@ -329,6 +341,72 @@ void snapshot(Session& s, Window window, const std::string& name) {
     s.snapshot(window, snapshots + "-" + name + ".ppm");
 }
 
+// Opens the data folder in Dir1 (End, then Enter on it) and waits until
+// List1 shows its files.
+void openData(Session& s) {
+    const PixelRect dir = s.controlRect("Dir1");
+    s.click(dir, 8, 8);
+    s.key(XK_End);
+    s.settle();
+    const PixelRect list = s.controlRect("List1");
+    const auto empty = s.pixels(list);
+    s.key(XK_Return);
+    s.waitForChange(list, empty);
+}
+
+// The number of project files in the one sub-folder of `folder`.
+int projectsIn(const std::string& folder) {
+    int count = 0;
+    DIR* top = opendir(folder.c_str());
+    if (top == nullptr) fail("cannot read " + folder);
+    while (dirent* e = readdir(top)) {
+        if (e->d_name[0] == '.') continue;
+        DIR* data = opendir((folder + "/" + e->d_name).c_str());
+        if (data == nullptr) continue;
+        while (dirent* f = readdir(data)) {
+            const std::string name = f->d_name;
+            if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".vbp") == 0) ++count;
+        }
+        closedir(data);
+    }
+    closedir(top);
+    return count;
+}
+
+// Search and replace over every file of the data folder, as a user does it
+// with the keyboard: the time from the Enter that answers the confirmation
+// Yes to the end-of-run box painted.
+void replaceAll(Session& s, const std::string& folder, const char* text, const char* replacement) {
+    const int count = projectsIn(folder);
+    openData(s);
+    // The first entry selected with a click on its text, then each entry
+    // marked with Space and the next one reached with Down.
+    const PixelRect list = s.controlRect("List1");
+    s.click(list, 60, 8);
+    for (int i = 0; i < count; ++i) {
+        s.key(XK_space);
+        s.key(XK_Down);
+    }
+    s.click(s.controlRect("TxtBuscar"));
+    s.type(text);
+    s.click(s.controlRect("TxtReemplazar"));
+    s.type(replacement);
+    s.click(s.controlRect("OptTipo", 1));
+    s.settle();
+    s.click(s.controlRect("CmdOK"));
+    const Session::Box question = s.waitForBox();
+    s.waitForFocus(question);
+    s.settle();
+    const long long cpu0 = processCpuNs(s.pid());
+    const long long t0 = nowNs();
+    s.key(XK_Return);
+    const Session::Box end = s.waitForBox();
+    const long long cpu1 = processCpuNs(s.pid());
+    print("replace_ns", end.paintedNs - t0);
+    print("replace_cpu_ns", cpu1 - cpu0);
+    s.closeBox(end);
+}
+
 // One press of CmdOK until its box is painted, the box then answered.
 void pressUntilBox(Session& s, const char* what, int press) {
     const PixelRect ok = s.controlRect("CmdOK");
@@ -350,17 +428,26 @@ void pressUntilBox(Session& s, const char* what, int press) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM FOLDER TEXT [--presses N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s PROGRAM FOLDER TEXT [--presses N] [--snapshots PREFIX]\n"
+                     "       %s PROGRAM FOLDER TEXT --replace NEW\n",
+                     argv[0], argv[0]);
         return 2;
     }
     int presses = 2;
+    const char* replacement = nullptr;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--presses") == 0) presses = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--snapshots") == 0) snapshots = argv[i + 1];
+        if (std::strcmp(argv[i], "--replace") == 0) replacement = argv[i + 1];
     }
     try {
         Session s(argv[1], argv[2]);
         print("first_paint_ns", s.waitForMainWindow() - s.startNs());
+        if (replacement != nullptr) {
+            replaceAll(s, argv[2], argv[3], replacement);
+            return 0;
+        }
 
         snapshot(s, s.mainWindow(), "start");
         // The search chosen, the list still empty.

@@ -52,3 +52,5 @@ add_subdirectory(tests/wine)
 # it runs.
 add_subdirectory(tests/scenarios)
 add_subdirectory(tests/win32)
+# The window's search and replace timed under Wine (bench/wine_compare.py).
+add_subdirectory(bench/wine)

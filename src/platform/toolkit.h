@@ -4,6 +4,7 @@
 // see the window only through these interfaces.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ inline constexpr int kIgnore = 5;
 inline constexpr int kYes = 6;
 inline constexpr int kNo = 7;
 }  // namespace mb
+
+// The refresh interval of a 60 Hz display, the commonest: what a toolkit
+// takes when its display does not tell.
+inline constexpr std::chrono::nanoseconds kCommonRefreshInterval{16'666'667};
 
 // Thrown by Toolkit::endProgram where ending the process is not wanted (a
 // scripted window in tests). Not a std::exception, so that no failure handler
@@ -38,6 +43,14 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& title) = 0;
     // Runs every pending event handler, then returns.
     virtual void doEvents() = 0;
+    // The time between two frames of the display the window is on: a second
+    // repaint sooner than that after the first is never seen.
+    virtual std::chrono::nanoseconds refreshInterval() const = 0;
+    // Lets the window answer what the system asks of it (whether it still
+    // responds, above all) without taking anything from the queue: no handler
+    // of the window runs, and input and requests to act wait until events are
+    // next processed.
+    virtual void answerSystem() = 0;
     // Ends the program at once: no further handler or step runs, open files are
     // closed. Never returns normally.
     [[noreturn]] virtual void endProgram() = 0;

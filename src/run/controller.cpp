@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "run/control_errores.h"
 #include "engine/run_context.h"
+#include "run/paced_window.h"
 #include "run/recorrer_seleccion.h"
 
 namespace morvane {
@@ -32,7 +33,12 @@ std::string confirmacion(const EstadoCorrida& e) {
 
 }  // namespace
 
-void CmdOK_Click(Services& sv) {
+void CmdOK_Click(Services& services) {
+    // The run reaches the window, and the compiler it waits for, through
+    // the status line's pacing.
+    PacedWindow paced(services.form, services.toolkit);
+    PacedProcesses processes(services.processes, paced);
+    Services sv{services.files, services.components, processes, paced, paced};
     // A fresh run state for every press; it goes when the press returns.
     Corrida corrida{sv, EstadoCorrida{}, {}};
     corrida.onFailure = [&corrida](const Failure& f) { return ControlErrores(corrida, f); };
@@ -120,6 +126,7 @@ void CmdOK_Click(Services& sv) {
         })
         .step(25, [] { return Procedure::kReturn; });
     run.run(corrida.onFailure, 1);
+    paced.showLastCaption();
 }
 
 }  // namespace morvane

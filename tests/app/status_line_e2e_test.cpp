@@ -1,7 +1,6 @@
-// The status line (lblDetalle) paints itself, for speed, in place of QLabel's
-// own painting: what it shows must be what a QLabel of the same size, font,
-// alignment and word wrapping shows for the same caption, and it must change
-// with each caption set.
+// The status line (lblDetalle) shows each caption set on it exactly as a
+// QLabel of the same size, font, alignment and word wrapping shows it, as
+// plain text, and changes with each caption set.
 #include <QImage>
 #include <QLabel>
 #include <string>
@@ -13,22 +12,22 @@ namespace {
 
 class StatusLineE2E : public AppFixture {
   protected:
-    // A plain QLabel set up as the status line is, painted with the font the
-    // status line draws with (glyphs placed one by one, no script shaping).
+    // A plain QLabel set up as the status line is.
     QImage asQLabelPaints(const QString& caption) {
         QLabel reference;
         reference.setGeometry(form->lblDetalle->geometry());
         reference.setPalette(form->lblDetalle->palette());
-        QFont font = form->lblDetalle->font();
-        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-        reference.setFont(font);
+        reference.setFont(form->lblDetalle->font());
         reference.setAlignment(form->lblDetalle->alignment());
         reference.setWordWrap(form->lblDetalle->wordWrap());
         reference.setTextFormat(Qt::PlainText);
         reference.setText(caption);
-        return reference.grab().toImage();
+        return reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    QImage shown() { return form->lblDetalle->grab().toImage(); }
+    // What the label shows in the window, in the same pixel format.
+    QImage shown() {
+        return form->lblDetalle->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 TEST_F(StatusLineE2E, PaintsEachCaptionAsAQLabelWould) {

@@ -3,6 +3,7 @@
 // hook. Tests of the run and the operations drive them through it.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -37,6 +38,9 @@ public:
     std::function<void()> onDoEvents;    // what the pending events do
     int doEventsCalls = 0;
     bool ended = false;
+    // Zero: every repaint asked for is made at once.
+    std::chrono::nanoseconds interval{0};
+    int systemAnswers = 0;
 
     int msgBox(const std::string& text, int style,
                const std::optional<std::string>& title) override {
@@ -61,6 +65,8 @@ public:
         ++doEventsCalls;
         if (onDoEvents) onDoEvents();
     }
+    std::chrono::nanoseconds refreshInterval() const override { return interval; }
+    void answerSystem() override { ++systemAnswers; }
     [[noreturn]] void endProgram() override {
         ended = true;
         throw ProgramEnded{};

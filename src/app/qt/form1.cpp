@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -19,8 +21,8 @@
 #include "app/qt/form_widgets.h"
 #include "app/qt/icon.h"
 #include "app/qt/project_list.h"
-#include "app/qt/status_line.h"
 #include "platform/failure.h"
+#include "platform/qt/qt_toolkit.h"
 
 static void initResources() {
     Q_INIT_RESOURCE(morvane);
@@ -63,7 +65,6 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
     List1 = control<ProjectList>(*this, "List1");
     lblDetalle = control<QLabel>(*this, "lblDetalle");
     Label1 = {control<QLabel>(*this, "Label1", 0), control<QLabel>(*this, "Label1", 1)};
-    StatusLinePainter::install(lblDetalle);
 
     setWindowIcon(applicationIcon());
 
@@ -80,12 +81,25 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
     Dir1->attach(drives);
 
     // Only these events have handlers; CmdInvertir and CmdImprimir have none.
-    connect(CmdOK, &QPushButton::clicked, this, [this] { logic_.CmdOK_Click(); });
-    connect(Drive1, &DriveList::driveChosen, this, [this] { logic_.driveChosen(); });
-    connect(Dir1, &FolderList::pathChanged, this, [this] { logic_.folderChanged(); });
+    connect(CmdOK, &QPushButton::clicked, this,
+            [this] { handle([this] { logic_.CmdOK_Click(); }); });
+    connect(Drive1, &DriveList::driveChosen, this,
+            [this] { handle([this] { logic_.driveChosen(); }); });
+    connect(Dir1, &FolderList::pathChanged, this,
+            [this] { handle([this] { logic_.folderChanged(); }); });
     connect(Dir1, &FolderList::openFailed, this, [this](const QString& description) {
-        logic_.folderOpenFailed(description.toStdString());
+        handle([this, description] { logic_.folderOpenFailed(description.toStdString()); });
     });
+}
+
+void Form1::handle(const std::function<void()>& handler) {
+    // While a run only lets the window answer the system, no handler runs:
+    // this one waits, as input does, until events are next processed.
+    if (QtToolkit::answeringSystem()) {
+        QTimer::singleShot(0, this, handler);
+        return;
+    }
+    handler();
 }
 
 Form1::~Form1() = default;

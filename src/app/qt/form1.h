@@ -15,6 +15,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ class Form1 : public QWidget, public MainForm, public FormControls {
 
   private:
     void updateOptionFocus();
+    // Runs a handler of the window's events, or puts it off (answerSystem).
+    void handle(const std::function<void()>& handler);
 
     FormLogic logic_{*this, *this};
     bool shownOnce_ = false;

@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/win/wide.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/win32_toolkit.h"
 
 namespace morvane {
 
@@ -381,6 +382,13 @@ LRESULT CALLBACK Win32Form1::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT Win32Form1::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click on a control or a request to close that another program sends
+    // while a run only answers the system waits in the queue, as input does,
+    // until events are next processed.
+    if (Win32Toolkit::answeringSystem() && (message == WM_COMMAND || message == WM_CLOSE)) {
+        ::PostMessageW(window, message, wParam, lParam);
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) command(LOWORD(wParam), HIWORD(wParam));
@@ -505,7 +513,15 @@ bool Win32Form1::optTipo(int index) const {
 }
 
 void Win32Form1::setDetalle(const std::string& caption) {
-    ::SetWindowTextW(control("lblDetalle"), toWide(caption).c_str());
+    // A static control paints itself at once when its text is set. The
+    // caption is set without that paint and left to be painted with the
+    // others (refreshDetalle, at the display's pace) or by the window's next
+    // processing of events.
+    HWND label = control("lblDetalle");
+    ::SendMessageW(label, WM_SETREDRAW, FALSE, 0);
+    ::SetWindowTextW(label, toWide(caption).c_str());
+    ::SendMessageW(label, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(label, nullptr, TRUE);
 }
 
 void Win32Form1::refreshDetalle() {

@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -135,6 +139,21 @@ void QtToolkit::doEvents() {
     // A press handled among those events ended the program by unwinding: the
     // run that waits here ends with it instead of going on.
     if (endedByUnwinding_) throw ProgramEnded{};
+}
+
+std::chrono::nanoseconds QtToolkit::refreshInterval() const {
+    QScreen* screen = parent_ != nullptr ? parent_->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const qreal hertz = screen != nullptr ? screen->refreshRate() : 0;
+    if (!(hertz >= 1)) return kCommonRefreshInterval;
+    return std::chrono::nanoseconds(std::llround(1e9 / hertz));
+}
+
+void QtToolkit::answerSystem() {
+    answering_ = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::X11ExcludeTimers);
+    answering_ = false;
 }
 
 void QtToolkit::endProgram() {

@@ -5,6 +5,7 @@
 // 48/64 icons, 256/512 default button); no title shows the application's
 // title. Ending the program closes the files first, then leaves at once (or,
 // in a test, unwinds every run in progress).
+// Answering the system processes all but input and timers.
 // Does not provide: help buttons, system-modal boxes.
 #pragma once
 
@@ -38,6 +39,16 @@ class QtToolkit : public Toolkit {
     std::string inputBox(const std::string& prompt, const std::string& title) override;
     void doEvents() override;
     [[noreturn]] void endProgram() override;
+    // The refresh rate of the window's screen.
+    std::chrono::nanoseconds refreshInterval() const override;
+    // Processes every event but input and timers: the window manager's
+    // question whether the window still responds is answered, exposed parts
+    // are painted, and keys, clicks and the close button wait.
+    void answerSystem() override;
+    // Whether answerSystem is running: a handler of the window reached then
+    // (a press by an accessibility tool comes as a posted event, not as
+    // input) is the window's to put off until events are next processed.
+    static bool answeringSystem() { return answering_; }
 
     // The window that the boxes belong to (centred over it); may stay unset.
     void setParentWindow(QWidget* window) { parent_ = window; }
@@ -69,6 +80,7 @@ class QtToolkit : public Toolkit {
     std::function<void()> ending_;
     bool endedByUnwinding_ = false;
     DialogObserver observer_;
+    static inline bool answering_ = false;
 };
 
 // The answer code of a message box button, and the buttons of a style code.

@@ -62,6 +62,29 @@ void Win32Toolkit::doEvents() {
     }
 }
 
+std::chrono::nanoseconds Win32Toolkit::refreshInterval() const {
+    // The frequency of the monitor the window is on; 0 and 1 mean the
+    // display adapter's default, which it does not name.
+    MONITORINFOEXW monitor{};
+    monitor.cbSize = sizeof monitor;
+    HMONITOR handle = ::MonitorFromWindow(main_, MONITOR_DEFAULTTOPRIMARY);
+    const bool named = handle != nullptr && ::GetMonitorInfoW(handle, &monitor);
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!::EnumDisplaySettingsW(named ? monitor.szDevice : nullptr, ENUM_CURRENT_SETTINGS, &mode) ||
+        mode.dmDisplayFrequency <= 1) {
+        return kCommonRefreshInterval;
+    }
+    return std::chrono::nanoseconds(1'000'000'000LL / mode.dmDisplayFrequency);
+}
+
+void Win32Toolkit::answerSystem() {
+    answering_ = true;
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    answering_ = false;
+}
+
 int Win32Toolkit::runMessageLoop() {
     MSG message;
     BOOL got;

@@ -7,14 +7,16 @@
 // box with "Aceptar" and "Cancelar"; a message loop shared by doEvents and the
 // program's main loop, in which the main window's filter sees every message
 // first (its own keys, and those the dialog manager must not see), then the
-// dialog manager gives the window Tab and the access keys. Ending the
-// program closes the files first, then ends the process at once.
+// dialog manager gives the window Tab and the access keys; answering the
+// system without taking input. Ending the program closes the files first,
+// then ends the process at once.
 // Does not provide: help buttons, system-modal boxes, boxes owned by any
 // window but the main one.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +35,17 @@ class Win32Toolkit : public Toolkit {
     std::string inputBox(const std::string& prompt, const std::string& title) override;
     void doEvents() override;
     [[noreturn]] void endProgram() override;
+    // The refresh rate of the main window's monitor.
+    std::chrono::nanoseconds refreshInterval() const override;
+    // Looks at the queue without taking anything from it: the messages that
+    // other threads and programs send the window are answered there (the
+    // system's question whether the window still responds among them), and
+    // posted messages and input stay queued.
+    void answerSystem() override;
+    // Whether answerSystem is running: a message sent then that would run a
+    // handler of the window (a click sent by another program) is the
+    // window's to post back to its queue.
+    static bool answeringSystem() { return answering_; }
 
     // The window that owns the boxes and whose keys the dialog manager
     // handles (Tab, Shift+Tab, access keys).
@@ -51,6 +64,7 @@ class Win32Toolkit : public Toolkit {
     HWND main_ = nullptr;
     std::function<bool(MSG&)> filter_;
     std::function<void()> beforeEnd_;
+    static inline bool answering_ = false;
 };
 
 }  // namespace morvane
