@@ -229,12 +229,11 @@ std::vector<std::string> comprobarNombreUnico(FileServices& files, const std::st
 //   copies of that project's content. So when the other side name is also
 //   found spelled otherwise than the project, neither belongs to it: the
 //   failure names both, and neither is emptied, deleted or renamed.
-// Returns the one entry the side name stands for, if any.
-std::vector<std::string> comprobarArchivoLateral(FileServices& files, const std::string& ruta,
-                                                 const std::string& nombreBase,
-                                                 const char* extension, const char* otraExtension) {
-    std::vector<std::string> lado = comprobarNombreUnico(files, nombreBase + extension);
-    if (lado.empty()) return lado;
+void comprobarArchivoLateral(FileServices& files, const std::string& ruta,
+                             const std::string& nombreBase, const char* extension,
+                             const char* otraExtension) {
+    const std::vector<std::string> lado = comprobarNombreUnico(files, nombreBase + extension);
+    if (lado.empty()) return;
     const std::string carpeta = carpetaDe(ruta);
     const std::string baseDelProyecto = nombreBaseDe(ruta.substr(carpeta.size()));
     std::optional<std::vector<std::string>> proyectoEnLaCarpeta;
@@ -245,7 +244,7 @@ std::vector<std::string> comprobarArchivoLateral(FileServices& files, const std:
         return std::any_of(proyectoEnLaCarpeta->begin(), proyectoEnLaCarpeta->end(),
                            [&](const std::string& p) { return nombreBaseDe(p) == base; });
     };
-    if (escritoComoElProyecto(lado.front())) return lado;
+    if (escritoComoElProyecto(lado.front())) return;
     for (const std::string& otro : files.caseVariants(nombreBase + otraExtension)) {
         if (escritoComoElProyecto(otro)) continue;
         throw Failure(err::kFileExists,
@@ -255,7 +254,6 @@ std::vector<std::string> comprobarArchivoLateral(FileServices& files, const std:
                           "distinto que " +
                           ruta + "; no se toca ninguno");
     }
-    return lado;
 }
 
 // The texts of the run in the code page of the files, converted once, at
@@ -449,13 +447,9 @@ void ReemplazarEnArchivo(Corrida& corrida) {
         .step(18,
               [&] {
                   // The names resolve without regard to letter case, so this removes
-                  // the backup that an earlier rewrite left as ".OLD". A folder that
-                  // holds no backup has nothing to delete: the deletion would only
-                  // fail as not found, which goes on to the next step all the same.
-                  if (!comprobarArchivoLateral(files, e.RutaProyecto, e.NombreBase, ".old", ".NVO")
-                           .empty()) {
-                      files.kill(e.NombreBase + ".old");
-                  }
+                  // the backup that an earlier rewrite left as ".OLD".
+                  comprobarArchivoLateral(files, e.RutaProyecto, e.NombreBase, ".old", ".NVO");
+                  files.kill(e.NombreBase + ".old");
                   return 19;
               })
         .step(19,
