@@ -10,12 +10,26 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 
+// The buffers of the last reader and writer of this thread, kept for the
+// next ones: a run opens two files per project, most of them a few kilobytes
+// long, and fresh buffers of this size would be taken from the system and
+// given back (and their pages cleared) for each.
+thread_local std::unique_ptr<char[]> spareReadBuffer;
+thread_local std::string spareWriteBuffer;
+
+std::unique_ptr<char[]> readBuffer() {
+    if (spareReadBuffer) return std::move(spareReadBuffer);
+    return std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
 }  // namespace
 
 LineReader::LineReader(std::unique_ptr<ByteFile> file)
-    : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+    : file_(std::move(file)), buffer_(readBuffer()) {}
 
-LineReader::~LineReader() = default;
+LineReader::~LineReader() {
+    if (!spareReadBuffer) spareReadBuffer = std::move(buffer_);
+}
 
 bool LineReader::fill() {
     // Only a used-up buffer is refilled: what it held is in partial_ by now.
@@ -76,17 +90,26 @@ void LineReader::close() {
 }
 
 LineWriter::LineWriter(std::unique_ptr<ByteFile> file) : file_(std::move(file)) {
+    pending_.swap(spareWriteBuffer);
+    pending_.clear();
     pending_.reserve(kBufferSize);
 }
 
 LineWriter::~LineWriter() {
-    if (!file_->isOpen()) return;
-    try {
-        cutBackIfBroken();
-        flush();
-        file_->close();
-    } catch (const Failure&) {
-        // Nobody is left to tell; explicit closes report their failures.
+    if (file_->isOpen()) {
+        try {
+            cutBackIfBroken();
+            flush();
+            file_->close();
+        } catch (const Failure&) {
+            // Nobody is left to tell; explicit closes report their failures.
+        }
+    }
+    // One that a very long line grew is given back.
+    const std::size_t kept = pending_.capacity();
+    if (kept <= 2 * kBufferSize && spareWriteBuffer.capacity() < kept) {
+        pending_.clear();
+        spareWriteBuffer.swap(pending_);
     }
 }
 

@@ -232,6 +232,27 @@ TEST_F(ChangedFolder, QuickChangesInOneClockTickAreEachSeen) {
     EXPECT_TRUE(indexed());
 }
 
+TEST_F(ChangedFolder, AChildProcessLeavesTheReportsToItsParent) {
+    // A child made by fork shares its parent's queue of reports. Were it to
+    // read them, the parent would miss a change made in the same clock tick
+    // as the last one it saw, where the folder's stamp cannot tell.
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "Nuevo" + std::to_string(i) + ".vbp";
+        const std::string twin = "NUEVO" + std::to_string(i) + ".VBP";
+        const std::string program = "C:\\Proyectos\\nuevo" + std::to_string(i) + ".vbp";
+        const std::vector<std::string> both = {twin, name};
+        touch(folder / name);
+        ASSERT_EQ(files.caseVariants(program), std::vector<std::string>{name}) << i;
+        touch(folder / twin);
+        ASSERT_TRUE(inAnotherProcess([&] {
+            HostFileServices own(drive.drives());
+            return own.caseVariants(program) == both;
+        })) << i;
+        ASSERT_EQ(files.caseVariants(program), both) << i;
+    }
+    EXPECT_TRUE(indexed());
+}
+
 TEST_F(ChangedFolder, AFolderPutInPlaceOfTheOneLookedUpIsReadAnew) {
     EXPECT_EQ(resolved("VENTAS.VBP"), "Ventas.vbp");
     fs::rename(folder, drive.host("Antes"));

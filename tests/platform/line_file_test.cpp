@@ -164,6 +164,42 @@ TEST(LineFiles, WrittenLinesReadBackTheSame) {
     EXPECT_EQ(readLines(files, "c:\\C.VBP"), lines);
 }
 
+// Each file's lines are its own: a file read or written after a longer one
+// (whose lines filled the buffers many times, and whose last piece is still
+// in them) gets nothing of it, and two files open at once keep theirs apart.
+TEST(LineFiles, EachFileGetsOnlyItsOwnLines) {
+    TempDrive drive;
+    HostFileServices files(drive.drives());
+    const Lines longLines = {std::string(kEdge - 1, 'x'), std::string(2 * kEdge + 5, 'y'), "fin"};
+    const Lines shortLines = {"Type=Exe", "Name=\"Ventas\""};
+    const auto write = [&](const std::string& name, const Lines& lines) {
+        files.openForOutput(name, 1);
+        for (const std::string& line : lines) files.printLine(1, line);
+        files.close(1);
+    };
+    for (int round = 0; round < 2; ++round) {
+        write("C:\\largo.vbp", longLines);
+        write("C:\\corto.vbp", shortLines);
+        EXPECT_EQ(readBytes(drive.host("corto.vbp")), "Type=Exe\r\nName=\"Ventas\"\r\n");
+        EXPECT_EQ(readLines(files, "C:\\largo.vbp"), longLines);
+        EXPECT_EQ(readLines(files, "C:\\corto.vbp"), shortLines);
+    }
+    files.openForInput("C:\\largo.vbp", 1);
+    files.openForInput("C:\\corto.vbp", 2);
+    files.openForOutput("C:\\copia.vbp", 3);
+    EXPECT_EQ(files.lineInput(1), longLines[0]);
+    EXPECT_EQ(files.lineInput(2), shortLines[0]);
+    EXPECT_EQ(files.lineInput(1), longLines[1]);
+    EXPECT_EQ(files.lineInput(2), shortLines[1]);
+    files.printLine(3, "copia");
+    files.close(2);
+    files.close(3);
+    EXPECT_EQ(files.lineInput(1), longLines[2]);
+    EXPECT_TRUE(files.eof(1));
+    files.close(1);
+    EXPECT_EQ(readBytes(drive.host("copia.vbp")), "copia\r\n");
+}
+
 // /dev/full takes nothing: the buffered lines fail when they are written out.
 TEST(LineFiles, AFullDiskIsReportedWhenTheLinesGoOut) {
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ops/replace/reescritura_fixture.h"
@@ -132,6 +133,38 @@ INSTANTIATE_TEST_SUITE_P(
                                      false},
                       FileSystemCase{"Ext2", FileSystemKind::Ext2, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whether a folder keeps its changes in order is a property of the file
+// system mounted there: a file system mounted over the folder, or in place
+// of the one that was there (the same loop device, so the same device
+// number), is judged afresh, however often the folder was judged before.
+TEST(ChangeOrderOfAFolder, FollowsEachFileSystemMountedThere) {
+    TempFolder base;
+    const std::filesystem::path folder = base.path() / "P";
+    const auto mount = [&](std::optional<MountedFileSystem>& disk, FileSystemKind kind) {
+        disk.emplace(kind, folder);
+        return disk->mounted();
+    };
+    std::optional<MountedFileSystem> memory;
+    if (!mount(memory, FileSystemKind::Tmpfs)) {
+        GTEST_SKIP() << "tmpfs cannot be mounted here (" << memory->error() << ")";
+    }
+    EXPECT_TRUE(keepsChangesInOrder(folder));
+    EXPECT_TRUE(keepsChangesInOrder(folder));
+    for (const auto& [kind, ordered] :
+         {std::pair{FileSystemKind::Ext4, true},
+          std::pair{FileSystemKind::Ext4WithoutJournal, false},
+          std::pair{FileSystemKind::Ext3, true}, std::pair{FileSystemKind::Ext2, false}}) {
+        std::optional<MountedFileSystem> disk;
+        if (!mount(disk, kind)) {
+            GTEST_SKIP() << kindName(kind) << " cannot be mounted here (" << disk->error() << ")";
+        }
+        EXPECT_EQ(keepsChangesInOrder(folder), ordered) << kindName(kind);
+        EXPECT_EQ(keepsChangesInOrder(folder), ordered) << kindName(kind);
+        disk.reset();
+        EXPECT_TRUE(keepsChangesInOrder(folder)) << "the tmpfs again, after " << kindName(kind);
+    }
+}
 
 // A search, a group file or a build renames nothing: no folder is synced.
 TEST_F(DurableRenames, ARunThatRenamesNothingSyncsNoFolder) {

@@ -17,7 +17,9 @@
 namespace morvane {
 
 // True only for a folder on a file system known to keep its changes in
-// order; false for any other, and when the folder cannot be looked at.
+// order; false for any other, and when the folder cannot be looked at. The
+// answer is kept for each mount (by the id the system never gives another
+// mount), so asking again costs one look at the folder's path.
 bool keepsChangesInOrder(const std::filesystem::path& folder);
 
 }  // namespace morvane

@@ -40,12 +40,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <unordered_set>
 
@@ -97,6 +99,22 @@ bool reportsEveryChange(decltype(statfs::f_type) type) {
     }
 }
 
+// Forks counted in each child as fork returns there, so that a queue opened
+// before a fork is known to be the parent's without asking the kernel for
+// the process id at every lookup.
+std::atomic<std::uint64_t> forks{0};
+
+void countFork() {
+    forks.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Whether forks are counted; if the handler could not be registered, the
+// process id tells instead.
+bool forksCounted() {
+    static const bool counted = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
+    return counted;
+}
+
 bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -140,7 +158,9 @@ struct FolderIndex::Folder {
 };
 
 FolderIndex::FolderIndex(std::size_t folders, std::size_t names)
-    : maxFolders_(std::max<std::size_t>(folders, 1)), maxNames_(names) {}
+    : maxFolders_(std::max<std::size_t>(folders, 1)), maxNames_(names) {
+    forksCounted();
+}
 
 FolderIndex::~FolderIndex() {
     if (inotify_ >= 0) ::close(inotify_);
@@ -151,17 +171,25 @@ FolderIndex& FolderIndex::shared() {
     return index;
 }
 
+bool FolderIndex::openedHere() const {
+    return forksCounted() ? owner_.forks == forks.load(std::memory_order_relaxed)
+                          : owner_.pid == ::getpid();
+}
+
 bool FolderIndex::watching() {
     // A child process shares its parent's queue of reports: reading it here
     // would take reports away from the parent, so the child starts afresh.
-    if (inotify_ >= 0 && owner_ != ::getpid()) {
+    // (A child made without fork, by vfork or posix_spawn, only runs a new
+    // program, and the queue is closed on exec.)
+    if (inotify_ >= 0 && !openedHere()) {
         folders_.clear();
         ::close(inotify_);
         inotify_ = -1;
     }
     if (inotify_ < 0) {
         inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        owner_ = ::getpid();
+        owner_.forks = forks.load(std::memory_order_relaxed);
+        owner_.pid = forksCounted() ? 0 : ::getpid();
     }
     return inotify_ >= 0;
 }

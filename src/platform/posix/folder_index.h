@@ -77,12 +77,19 @@ class FolderIndex {
     std::size_t namesKept() const;
     // Whether the queue of reports is open, for this process.
     bool watching();
+    // Whether the queue was opened by this process, not by a parent before a fork.
+    bool openedHere() const;
 
     std::mutex mutex_;
     std::size_t maxFolders_;
     std::size_t maxNames_;
     int inotify_ = -1;
-    pid_t owner_ = 0;  // the process that opened the queue
+    // The process that opened the queue: the forks counted then (or, where
+    // forks are not counted, its id).
+    struct {
+        std::uint64_t forks = 0;
+        pid_t pid = 0;
+    } owner_;
     std::uint64_t uses_ = 0;
     std::vector<std::unique_ptr<Folder>> folders_;
 };
