@@ -107,6 +107,13 @@ class Table:
                 "|---|---|---|---|---|---|---|---|")
         return "\n".join([head, *self.rows])
 
+    def show(self, out=None):
+        """Prints the table, and writes it to `out` as well when given."""
+        print(self.markdown())
+        if out:
+            with open(out, "w") as f:
+                f.write(self.markdown() + "\n")
+
 
 def load_average():
     return f"{os.getloadavg()[0]:.1f}"
@@ -504,10 +511,7 @@ def main():
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
         shutil.rmtree(QT_ENV["XDG_RUNTIME_DIR"], ignore_errors=True)
-    print(table.markdown())
-    if args.out:
-        with open(args.out, "w") as f:
-            f.write(table.markdown() + "\n")
+    table.show(args.out)
 
 
 if __name__ == "__main__":

@@ -105,10 +105,7 @@ def main():
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(tmp, ignore_errors=True)
-    print(table.markdown())
-    if args.out:
-        with open(args.out, "w") as f:
-            f.write(table.markdown() + "\n")
+    table.show(args.out)
 
 
 if __name__ == "__main__":

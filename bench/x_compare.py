@@ -278,10 +278,7 @@ def main():
         xvfb.wait()
         shutil.rmtree(tmp, ignore_errors=True)
         shutil.rmtree(compare.QT_ENV["XDG_RUNTIME_DIR"], ignore_errors=True)
-    print(table.markdown())
-    if args.out:
-        with open(args.out, "w") as f:
-            f.write(table.markdown() + "\n")
+    table.show(args.out)
 
 
 if __name__ == "__main__":
