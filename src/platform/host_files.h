@@ -5,9 +5,10 @@
 //
 // Provides (every host): the folder listing (* and ?, the long name only;
 // hidden files and folders by the attribute selection), the file-number pool
-// 1-255, line files for reading and writing, delete, and a rename that never replaces and is made
-// durable by syncing its folder. Does not provide: random or binary file
-// access, locking of ranges.
+// 1-255, line files for reading and writing, the check that a file may be
+// written before it is replaced, delete, and a rename that never replaces
+// and is made durable by syncing its folder. Does not provide: random or
+// binary file access, locking of ranges.
 //
 // What every host does alike is written once, in host_files.cpp beside this
 // header: the listing's cursor, and the file numbers with their line files
@@ -55,6 +56,7 @@ class HostFileServices : public FileServices {
     void close(int number) override;
     void abandon(int number) override;
     bool isOpen(int number) const override;
+    void checkWritable(const std::string& name) override;
 
     void kill(const std::string& name) override;
     void rename(const std::string& from, const std::string& to) override;

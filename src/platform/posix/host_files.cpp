@@ -6,9 +6,10 @@
 // (renameat2 with RENAME_NOREPLACE, else link and unlink); folders synced
 // once per run, and before a rename onto a name that a change not yet on disk
 // freed where the file system may reorder its changes (change_order.h); the
-// case variants of a name from the folder's index (folder_index.h). Does not
-// provide: system or read-only attributes
-// (the host has none; names starting with a dot count as hidden).
+// case variants of a name from the folder's index (folder_index.h); a file
+// that no one may write counts as read-only, for the super-user too. Does
+// not provide: system or hidden attributes (the host has none; names
+// starting with a dot count as hidden).
 #include "platform/host_files.h"
 
 #include <dirent.h>
@@ -190,6 +191,20 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
     if (fd < 0) throw failureOfPath(errno, host);
     const struct stat opened = checkPlainFile(fd);
     numbers_.openWriter(number, posixFile(fd), idOf(opened));
+}
+
+// A file that no one may write is read-only to the super-user as well: the
+// same mark as the read-only attribute, which binds every user.
+void HostFileServices::checkWritable(const std::string& name) {
+    const fs::path host = drives_.toHost(name);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        throw Failure(err::kPermissionDenied);
+    }
+    if (::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
+        throw failureOfPath(errno, host);
+    }
 }
 
 void HostFileServices::kill(const std::string& name) {

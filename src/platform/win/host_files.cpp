@@ -175,6 +175,18 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
     }
 }
 
+void HostFileServices::checkWritable(const std::string& name) {
+    const fs::path host = entryOf(drives_, name);
+    const DWORD attributes = ::GetFileAttributesW(apiFilePath(host).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw failureOfPath(::GetLastError(), host);
+    // On a folder the attribute means something else; a folder is refused
+    // when it is opened.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        throw Failure(err::kPermissionDenied);
+    }
+}
+
 void HostFileServices::kill(const std::string& name) {
     const fs::path host = entryOf(drives_, name);
     const DWORD attributes = ::GetFileAttributesW(apiFilePath(host).c_str());
