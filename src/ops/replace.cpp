@@ -331,6 +331,11 @@ void ReemplazarEnArchivo(Corrida& corrida) {
         .step(4,
               [&] {
                   comprobarNombreUnico(files, e.RutaProyecto);
+                  // A project the user may not write is not rewritten, and
+                  // nothing is written beside it: the run says so here, before
+                  // its temporary file is made, and a Retry once writing is
+                  // allowed goes on.
+                  files.checkWritable(e.RutaProyecto);
                   files.openForInput(e.RutaProyecto, e.ArchivoEntrada);
                   entradaAbierta = true;
                   return 5;

@@ -15,11 +15,11 @@ namespace morvane {
 
 // Attribute selections of the folder listing.
 namespace attr {
-inline constexpr int kNormal = 0;    // plain files: no folders, no hidden or system files
-inline constexpr int kHidden = 2;    // hidden files as well
-inline constexpr int kSystem = 4;    // system files as well
+inline constexpr int kNormal = 0;      // plain files: no folders, no hidden or system files
+inline constexpr int kHidden = 2;      // hidden files as well
+inline constexpr int kSystem = 4;      // system files as well
 inline constexpr int kDirectory = 16;  // folders as well
-inline constexpr int kArchive = 32;  // plain files with the archive attribute, and plain files
+inline constexpr int kArchive = 32;    // plain files with the archive attribute, and plain files
 }  // namespace attr
 
 class FileServices {
@@ -62,6 +62,12 @@ class FileServices {
     // Whether the number is currently open.
     virtual bool isOpen(int number) const = 0;
 
+    // Checks, before anything is written in its place or beside it, that the
+    // user may write the existing file, and so replace it: 70 for a file the
+    // user may not write (the read-only attribute; no write permission, or
+    // no write permission for anyone), 53 when there is no such file.
+    virtual void checkWritable(const std::string& name) = 0;
+
     // Deletes a file; 53 when there is no such file.
     virtual void kill(const std::string& name) = 0;
     // Renames a file; 58 when the new name exists (in any letter case). Never
@@ -80,12 +86,14 @@ class FileServices {
     // the listing, so it ends a listing in progress.
     virtual std::vector<std::string> caseVariants(const std::string& name) {
         const std::size_t sep = name.find_last_of("\\/:");
-        const std::string folder = sep == std::string::npos ? std::string() : name.substr(0, sep + 1);
+        const std::string folder =
+            sep == std::string::npos ? std::string() : name.substr(0, sep + 1);
         const std::string file = name.substr(folder.size());
         std::vector<std::string> found;
         if (file.empty()) return found;
         constexpr int kEveryEntry = attr::kHidden | attr::kSystem | attr::kDirectory;
-        for (std::string entry = dir(folder + "*", kEveryEntry); !entry.empty(); entry = dirNext()) {
+        for (std::string entry = dir(folder + "*", kEveryEntry); !entry.empty();
+             entry = dirNext()) {
             if (textEquals(entry, file)) found.push_back(entry);
         }
         std::sort(found.begin(), found.end());

@@ -263,27 +263,25 @@ TEST_F(ReadOnlyProject, IsNeitherEmptiedDeletedNorRenamed) {
     files.close(1);
 }
 
-// A search and replace on a read-only project: the failure is shown, the
-// project keeps its content and its attribute, and the rewritten text stays
-// in the temporary file beside it.
+// A search and replace on a read-only project: the failure is shown before
+// anything is written, the project keeps its content and its attribute, and
+// nothing is left beside it.
 TEST(WindowsHostRun, AReplaceLeavesAReadOnlyProjectAsItWas) {
     RunFixture f;
     prepareReplace(f);
     const std::filesystem::path project = f.hostOf("Ventas.vbp");
     ::SetFileAttributesW(project.c_str(), FILE_ATTRIBUTE_READONLY);
-    f.toolkit.answers = {mb::kYes, mb::kIgnore, mb::kIgnore};
+    f.toolkit.answers = {mb::kYes, mb::kIgnore};
 
     CmdOK_Click(f.sv);
 
-    ASSERT_EQ(f.toolkit.boxes.size(), 4u);
+    ASSERT_EQ(f.toolkit.boxes.size(), 3u);
     EXPECT_EQ(f.toolkit.boxes[1],
               (Box{"Permiso denegado", mb::kAbortRetryIgnoreCritical, std::nullopt}));
-    EXPECT_EQ(f.toolkit.boxes[2],
-              (Box{"El archivo ya existe", mb::kAbortRetryIgnoreCritical, std::nullopt}));
-    EXPECT_EQ(f.toolkit.boxes[3], finalizadoBox());
+    EXPECT_EQ(f.toolkit.boxes[2], finalizadoBox());
     EXPECT_EQ(readBytes(project), "Name=\"Ventas\"\r\n");
     EXPECT_NE(::GetFileAttributesW(project.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    EXPECT_EQ(readBytes(f.hostOf("Ventas.NVO")), "Name=\"Facturas\"\r\n");
+    EXPECT_FALSE(std::filesystem::exists(f.hostOf("Ventas.NVO")));
     EXPECT_FALSE(std::filesystem::exists(f.hostOf("Ventas.OLD")));
     ::SetFileAttributesW(project.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

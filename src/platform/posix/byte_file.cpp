@@ -1,5 +1,6 @@
 #include "platform/posix/byte_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,21 @@ PosixFile::~PosixFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+// A file system that keeps a plain file opened without blocking from
+// waiting for it: the flag goes, and the reads wait from here on.
+bool PosixFile::waitFromNowOn() {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+           ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 std::size_t PosixFile::read(char* into, std::size_t size) {
     while (true) {
         const ssize_t got = ::read(fd_, into, size);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw failureFromErrno(errno);
+        const int error = errno;
+        if ((error == EAGAIN || error == EWOULDBLOCK) && waitFromNowOn()) continue;
+        if (error != EINTR) throw failureFromErrno(error);
     }
 }
 

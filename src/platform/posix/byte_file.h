@@ -23,6 +23,8 @@ class PosixFile : public ByteFile {
     bool isOpen() const override { return fd_ >= 0; }
 
   private:
+    bool waitFromNowOn();
+
     int fd_;
 };
 

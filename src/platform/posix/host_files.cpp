@@ -1,4 +1,16 @@
-#include "platform/posix/host_files.h"
+// The file services on a Linux host: the system calls behind HostFileServices
+// (platform/host_files.h).
+//
+// Provides: opening, deleting and renaming through the drive table, names
+// matched without regard to letter case; a rename that never replaces
+// (renameat2 with RENAME_NOREPLACE, else link and unlink); folders synced
+// once per run, and before a rename onto a name that a change not yet on disk
+// freed where the file system may reorder its changes (change_order.h); the
+// case variants of a name from the folder's index (folder_index.h); a file
+// that no one may write counts as read-only, for the super-user too. Does
+// not provide: system or hidden attributes (the host has none; names
+// starting with a dot count as hidden).
+#include "platform/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,56 +20,41 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <set>
 #include <utility>
 
-#include "platform/posix/change_order.h"
 #include "platform/failure.h"
+#include "platform/posix/byte_file.h"
+#include "platform/posix/change_order.h"
 #include "platform/posix/folder_index.h"
 #include "platform/posix/host_failure.h"
-#include "platform/line_file.h"
-#include "platform/posix/byte_file.h"
 #include "platform/text.h"
-#include "platform/wildcard.h"
 
 namespace fs = std::filesystem;
 
 namespace morvane {
 
-struct HostFileServices::OpenFile {
-    std::unique_ptr<LineReader> reader;  // set for a file open for reading
-    std::unique_ptr<LineWriter> writer;  // set for a file open for writing
-    dev_t device = 0;                    // which host file it is
-    ino_t inode = 0;
+// Folders whose entries renames and deletions changed since they were last
+// synced, and the names those changes took from their files.
+struct HostFileServices::RenameLog {
+    std::set<fs::path> unsyncedFolders;
+    std::map<fs::path, std::set<std::string>> freedNames;
+
+    // Notes that a deletion or a rename took the name from its file.
+    void freed(const fs::path& host) {
+        unsyncedFolders.insert(host.parent_path());
+        freedNames[host.parent_path()].insert(host.filename().string());
+    }
+    // Syncs a folder; it then has nothing left to sync. Takes its own copy
+    // of the path, which may be an element of the sets it erases from.
+    void syncFolderOf(fs::path folder);
 };
 
 namespace {
 
-using attr::kDirectory;
-using attr::kHidden;
-
-// Whether a folder entry belongs in a listing with these attributes: plain
-// files and links to them always; folders only when asked for; names starting
-// with a dot are the host's hidden files.
-bool selected(int folderFd, const char* name, unsigned char type, int attributes) {
-    if (name[0] == '.' && (attributes & kHidden) == 0) return false;
-    // Most hosts tell the kind of entry with the name, which saves a stat per
-    // file in folders of many thousands; links and unknown kinds are looked up.
-    if (type == DT_REG) return true;
-    if (type == DT_DIR) return (attributes & kDirectory) != 0;
-    if (type != DT_LNK && type != DT_UNKNOWN) return false;
-    struct stat st;
-    if (::fstatat(folderFd, name, &st, 0) != 0) return false;  // a dangling link
-    if (S_ISREG(st.st_mode)) return true;
-    return S_ISDIR(st.st_mode) && (attributes & kDirectory) != 0;
-}
-
-// Splits a pattern into its folder part (with its separator or drive) and its
-// name part.
-std::pair<std::string, std::string> splitPattern(const std::string& pattern) {
-    const std::size_t sep = pattern.find_last_of("\\/");
-    if (sep != std::string::npos) return {pattern.substr(0, sep + 1), pattern.substr(sep + 1)};
-    if (pattern.size() >= 2 && pattern[1] == ':') return {pattern.substr(0, 2), pattern.substr(2)};
-    return {std::string(), pattern};
+FileId idOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // Renames without ever replacing an existing name, atomically. Filesystems
@@ -123,7 +120,14 @@ struct stat checkPlainFile(int fd) {
 
 }  // namespace
 
-HostFileServices::HostFileServices(DriveTable& drives) : drives_(drives) {}
+void HostFileServices::RenameLog::syncFolderOf(fs::path folder) {
+    syncFolder(folder);
+    unsyncedFolders.erase(folder);
+    freedNames.erase(folder);
+}
+
+HostFileServices::HostFileServices(DriveTable& drives)
+    : drives_(drives), renames_(std::make_unique<RenameLog>()) {}
 
 HostFileServices::~HostFileServices() {
     try {
@@ -133,123 +137,31 @@ HostFileServices::~HostFileServices() {
     }
 }
 
-std::string HostFileServices::dir(const std::string& pattern, int attributes) {
-    listing_.clear();
-    listingNext_ = 0;
-    listingActive_ = false;
-
-    const auto parts = splitPattern(pattern);
-    const std::string& folder = parts.first;
-    const std::string name = parts.second.empty() ? std::string(1, '*') : parts.second;
-
-    // A folder that is not there simply has no matches; one that cannot be
-    // read is a failure.
-    const auto folderFailed = [](int error) {
-        if (error != ENOENT && error != ENOTDIR) throw failureFromErrno(error);
-    };
-    if (!hasWildcards(name)) {
-        // A plain name: the file itself, in the spelling it has on disk.
-        const fs::path host = drives_.toHost(pattern);
-        // Looking up one name needs only the right to pass through the
-        // folder, not to read its list of names.
-        const int parent = ::open(host.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (parent < 0) {
-            folderFailed(errno);
-        } else {
-            const std::string stored = host.filename().string();
-            if (selected(parent, stored.c_str(), DT_UNKNOWN, attributes)) {
-                listing_.push_back(stored);
-            }
-            ::close(parent);
-        }
-    } else {
-        const fs::path host = drives_.toHost(folder);
-        DIR* dir = ::opendir(host.c_str());
-        if (dir == nullptr) {
-            folderFailed(errno);
-        } else {
-            const WildcardPattern matcher(name);
-            const int fd = ::dirfd(dir);
-            while (true) {
-                errno = 0;
-                const dirent* entry = ::readdir(dir);
-                if (entry == nullptr) break;
-                const std::string_view entryName = entry->d_name;
-                if (entryName == "." || entryName == "..") continue;
-                if (!matcher.matches(entryName)) continue;
-                if (selected(fd, entry->d_name, entry->d_type, attributes)) {
-                    listing_.emplace_back(entryName);
-                }
-            }
-            // A folder that fails halfway (a network folder that went away)
-            // gives no half listing.
-            const int error = errno;
-            ::closedir(dir);
-            if (error != 0) {
-                listing_.clear();
-                throw failureFromErrno(error);
-            }
-        }
-    }
-    listingActive_ = true;
-    return dirNext();
-}
-
-std::string HostFileServices::dirNext() {
-    if (!listingActive_) throw Failure(err::kInvalidCall);
-    if (listingNext_ < listing_.size()) return listing_[listingNext_++];
-    // The listing is over; asking again without a new pattern is an error.
-    listingActive_ = false;
-    listing_.clear();
-    return {};
-}
-
-int HostFileServices::freeFile() {
-    for (int n = 1; n <= kMaxFileNumber; ++n) {
-        if (!files_[n]) return n;
-    }
-    throw Failure(err::kTooManyFiles);
-}
-
-void HostFileServices::checkFreeNumber(int number) const {
-    if (number < 1 || number > kMaxFileNumber) throw Failure(err::kBadFileNumber);
-    if (files_[number]) throw Failure(err::kFileAlreadyOpen);
-}
-
-HostFileServices::OpenFile& HostFileServices::openFile(int number) {
-    if (number < 1 || number > kMaxFileNumber || !files_[number]) {
-        throw Failure(err::kBadFileNumber);
-    }
-    return *files_[number];
-}
-
 void HostFileServices::openForInput(const std::string& name, int number) {
-    checkFreeNumber(number);
+    numbers_.checkFree(number);
     const fs::path host = drives_.toHost(name);
     const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw failureOfPath(errno, host);
     const struct stat st = checkPlainFile(fd);
     // A file being written may not be read at the same time.
-    if (isOpenAs(st, true)) {
+    if (numbers_.isOpenAs(idOf(st), true)) {
         ::close(fd);
         throw Failure(err::kFileAlreadyOpen);
     }
-    auto file = std::make_unique<OpenFile>();
-    file->reader = std::make_unique<LineReader>(posixFile(fd));
-    file->device = st.st_dev;
-    file->inode = st.st_ino;
-    files_[number] = std::move(file);
+    numbers_.openReader(number, posixFile(fd), idOf(st));
 }
 
 void HostFileServices::openForOutput(const std::string& name, int number) {
-    checkFreeNumber(number);
+    numbers_.checkFree(number);
     // The name resolves to an existing file in any letter case, so a file
     // spelled differently on disk is replaced rather than joined by a twin.
     const fs::path host = drives_.toHost(name);
     struct stat st;
     if (::lstat(host.c_str(), &st) == 0) {
         // A file open under another number is never emptied beneath it.
-        if (S_ISREG(st.st_mode) && isOpenAs(st, false)) throw Failure(err::kFileAlreadyOpen);
+        if (S_ISREG(st.st_mode) && numbers_.isOpenAs(idOf(st), false)) {
+            throw Failure(err::kFileAlreadyOpen);
+        }
         if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
         // A file that may not be written is not replaced behind its owner's back.
         if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -278,66 +190,21 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
     }
     if (fd < 0) throw failureOfPath(errno, host);
     const struct stat opened = checkPlainFile(fd);
-    auto file = std::make_unique<OpenFile>();
-    file->writer = std::make_unique<LineWriter>(posixFile(fd));
-    file->device = opened.st_dev;
-    file->inode = opened.st_ino;
-    files_[number] = std::move(file);
+    numbers_.openWriter(number, posixFile(fd), idOf(opened));
 }
 
-bool HostFileServices::eof(int number) {
-    OpenFile& file = openFile(number);
-    if (!file.reader) throw Failure(err::kBadFileMode);
-    return file.reader->atEnd();
-}
-
-std::string HostFileServices::lineInput(int number) {
-    OpenFile& file = openFile(number);
-    if (!file.reader) throw Failure(err::kBadFileMode);
-    return file.reader->readLine();
-}
-
-void HostFileServices::printLine(int number, std::string_view ansiLine) {
-    OpenFile& file = openFile(number);
-    if (!file.writer) throw Failure(err::kBadFileMode);
-    file.writer->writeLine(ansiLine);
-}
-
-void HostFileServices::close(int number) {
-    OpenFile& file = openFile(number);
-    if (file.writer) {
-        try {
-            file.writer->close();
-        } catch (const Failure&) {
-            // Lines that could not be written stay with the open file, so that
-            // closing again writes them; any other failure has closed it.
-            if (!file.writer->isOpen()) files_[number].reset();
-            throw;
-        }
+// A file that no one may write is read-only to the super-user as well: the
+// same mark as the read-only attribute, which binds every user.
+void HostFileServices::checkWritable(const std::string& name) {
+    const fs::path host = drives_.toHost(name);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        throw Failure(err::kPermissionDenied);
     }
-    if (file.reader) file.reader->close();
-    files_[number].reset();
-}
-
-void HostFileServices::abandon(int number) {
-    OpenFile& file = openFile(number);
-    if (file.writer) file.writer->abandon();
-    if (file.reader) file.reader->close();
-    files_[number].reset();
-}
-
-bool HostFileServices::isOpenAs(const struct stat& st, bool forWritingOnly) const {
-    for (const auto& file : files_) {
-        if (file && file->device == st.st_dev && file->inode == st.st_ino &&
-            (!forWritingOnly || file->writer)) {
-            return true;
-        }
+    if (::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
+        throw failureOfPath(errno, host);
     }
-    return false;
-}
-
-bool HostFileServices::isOpen(int number) const {
-    return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
 }
 
 void HostFileServices::kill(const std::string& name) {
@@ -346,9 +213,12 @@ void HostFileServices::kill(const std::string& name) {
     if (::lstat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
     if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
     if (::unlink(host.c_str()) != 0) throw failureOfPath(errno, host);
-    freed(host);
+    renames_->freed(host);
 }
 
+// The folder is synced by syncRenames, not here: one sync of a folder puts
+// every rename made in it on disk, where a sync per rename made the journal
+// commit several times for each rewritten project.
 void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path source = drives_.toHost(from);
     struct stat st;
@@ -360,31 +230,25 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     // another file only once that change is on disk, where the file system
     // might otherwise keep this rename and lose that change: the project's
     // name would then hold its rewrite while its original had no name left.
-    const auto taken = freedNames_.find(target.parent_path());
-    if (taken != freedNames_.end() && taken->second.count(target.filename().string()) != 0 &&
+    const auto taken = renames_->freedNames.find(target.parent_path());
+    if (taken != renames_->freedNames.end() &&
+        taken->second.count(target.filename().string()) != 0 &&
         !keepsChangesInOrder(target.parent_path())) {
-        syncFolderOf(target.parent_path());
+        renames_->syncFolderOf(target.parent_path());
     }
     renameNoReplace(source, target, from, to);
-    unsyncedFolders_.insert(target.parent_path());
-    freed(source);
-}
-
-void HostFileServices::freed(const fs::path& host) {
-    unsyncedFolders_.insert(host.parent_path());
-    freedNames_[host.parent_path()].insert(host.filename().string());
-}
-
-void HostFileServices::syncFolderOf(fs::path folder) {
-    syncFolder(folder);
-    unsyncedFolders_.erase(folder);
-    freedNames_.erase(folder);
+    renames_->unsyncedFolders.insert(target.parent_path());
+    renames_->freed(source);
 }
 
 void HostFileServices::syncRenames() {
-    while (!unsyncedFolders_.empty()) syncFolderOf(*unsyncedFolders_.begin());
+    while (!renames_->unsyncedFolders.empty()) {
+        renames_->syncFolderOf(*renames_->unsyncedFolders.begin());
+    }
 }
 
+// Every entry of the folder counts, hidden entries and folders included;
+// they come from the folder's index where it has one.
 std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {
     const fs::path host = drives_.toHost(name);
     const std::string file = host.filename().string();

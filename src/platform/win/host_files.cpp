@@ -1,39 +1,63 @@
-#include "platform/win/host_files.h"
+// The file services on a Windows host: the system calls behind
+// HostFileServices (platform/host_files.h). Names and paths cross the wide
+// API as UTF-16, and file contents stay Windows-1252 bytes whatever the
+// system's code page.
+//
+// Provides: the listing of long names only, hidden and system files by the
+// attribute selection (listing.cpp); names that reach their own spelling
+// first, else the one entry that matches them without regard to case, also
+// in folders that tell case apart (spelling.h); paths longer than 260
+// characters; files held by another program refused with 70 (as Windows'
+// sharing rules refuse them); a file with the read-only attribute is neither
+// written, deleted nor renamed; a rename with MoveFileExW that never
+// replaces, its file flushed first, made durable by flushing its folder
+// (durability.h), before each rename too on a volume that does not keep
+// renames in order. Does not provide: locking of ranges.
+#include "platform/host_files.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "platform/failure.h"
-#include "platform/line_file.h"
-#include "platform/wildcard.h"
+#include "platform/win/byte_file.h"
 #include "platform/win/durability.h"
 #include "platform/win/handle.h"
-#include "platform/win/listing.h"
+#include "platform/win/host_failure.h"
 #include "platform/win/long_path.h"
 #include "platform/win/spelling.h"
-#include "platform/win/host_failure.h"
-#include "platform/win/byte_file.h"
 
 namespace fs = std::filesystem;
 
 namespace morvane {
 
-struct HostFileServices::OpenFile {
-    std::unique_ptr<LineReader> reader;  // set for a file open for reading
-    std::unique_ptr<LineWriter> writer;  // set for a file open for writing
-    FileId id;
+// Folders whose entries renames changed since they were last flushed, and
+// whether each folder's volume keeps renames in order, asked once a folder.
+struct HostFileServices::RenameLog {
+    std::set<fs::path> unflushedFolders;
+    std::map<fs::path, bool> renameOrder;
+
+    // Flushes the folder if renames changed it since it was last flushed.
+    void flushIfRenamed(const fs::path& folder) {
+        if (unflushedFolders.count(folder) == 0) return;
+        flushFolder(folder);
+        unflushedFolders.erase(folder);
+    }
+    bool keepsRenamesInOrder(const fs::path& folder) {
+        const auto known = renameOrder.find(folder);
+        if (known != renameOrder.end()) return known->second;
+        return renameOrder[folder] = renamesKeepTheirOrder(folder);
+    }
 };
 
 namespace {
 
-// Splits a pattern into its folder part (with its separator or drive) and its
-// name part.
-std::pair<std::string, std::string> splitPattern(const std::string& pattern) {
-    const std::size_t sep = pattern.find_last_of("\\/");
-    if (sep != std::string::npos) return {pattern.substr(0, sep + 1), pattern.substr(sep + 1)};
-    if (pattern.size() >= 2 && pattern[1] == ':') return {pattern.substr(0, 2), pattern.substr(2)};
-    return {std::string(), pattern};
+// The host path of the entry a program name stands for.
+fs::path entryOf(const DriveTable& drives, const std::string& name) {
+    return entrySpelling(drives.toHost(name), name);
 }
 
 // Accepts only a plain file on disk: a device (CON, a serial port) or a pipe
@@ -44,6 +68,15 @@ void checkPlainFile(HANDLE h) {
     if (!::GetFileInformationByHandle(h, &info)) throw lastWinFailure();
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw Failure(err::kPathFileAccess);
+}
+
+// Which file a handle is open on.
+bool idOf(HANDLE h, FileId& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info)) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
 }
 
 // Removes a name that is a link (to a file or to a folder) or a plain file.
@@ -57,7 +90,8 @@ void removeName(const fs::path& host, DWORD attributes) {
 
 }  // namespace
 
-HostFileServices::HostFileServices(DriveTable& drives) : drives_(drives) {}
+HostFileServices::HostFileServices(DriveTable& drives)
+    : drives_(drives), renames_(std::make_unique<RenameLog>()) {}
 
 HostFileServices::~HostFileServices() {
     try {
@@ -67,70 +101,9 @@ HostFileServices::~HostFileServices() {
     }
 }
 
-std::filesystem::path HostFileServices::entryOf(const std::string& name) const {
-    return entrySpelling(drives_.toHost(name), name);
-}
-
-std::string HostFileServices::dir(const std::string& pattern, int attributes) {
-    listing_.clear();
-    listingNext_ = 0;
-    listingActive_ = false;
-
-    const auto parts = splitPattern(pattern);
-    const std::string name = parts.second.empty() ? std::string(1, '*') : parts.second;
-    if (hasWildcards(name)) {
-        listing_ = listFolder(drives_.toHost(parts.first), name, attributes);
-    } else {
-        listing_ = listOne(drives_.toHost(pattern), attributes);
-    }
-    listingActive_ = true;
-    return dirNext();
-}
-
-std::string HostFileServices::dirNext() {
-    if (!listingActive_) throw Failure(err::kInvalidCall);
-    if (listingNext_ < listing_.size()) return listing_[listingNext_++];
-    // The listing is over; asking again without a new pattern is an error.
-    listingActive_ = false;
-    listing_.clear();
-    return {};
-}
-
-int HostFileServices::freeFile() {
-    for (int n = 1; n <= kMaxFileNumber; ++n) {
-        if (!files_[n]) return n;
-    }
-    throw Failure(err::kTooManyFiles);
-}
-
-void HostFileServices::checkFreeNumber(int number) const {
-    if (number < 1 || number > kMaxFileNumber) throw Failure(err::kBadFileNumber);
-    if (files_[number]) throw Failure(err::kFileAlreadyOpen);
-}
-
-HostFileServices::OpenFile& HostFileServices::openFile(int number) {
-    if (number < 1 || number > kMaxFileNumber || !files_[number]) {
-        throw Failure(err::kBadFileNumber);
-    }
-    return *files_[number];
-}
-
-namespace {
-
-// Which file a handle is open on.
-bool idOf(HANDLE h, std::uint32_t& volume, std::uint64_t& index) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h, &info)) return false;
-    volume = info.dwVolumeSerialNumber;
-    index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return true;
-}
-
-}  // namespace
-
 void HostFileServices::openForInput(const std::string& name, int number) {
-    checkFreeNumber(number);
-    const fs::path host = entryOf(name);
+    numbers_.checkFree(number);
+    const fs::path host = entryOf(drives_, name);
     // Other programs, and this one under another number, may go on reading,
     // writing, renaming or deleting the file, as on Linux.
     Handle h(::CreateFileW(apiFilePath(host).c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -138,20 +111,19 @@ void HostFileServices::openForInput(const std::string& name, int number) {
                            nullptr));
     if (!h.valid()) throw failureOfPath(::GetLastError(), host);
     checkPlainFile(h.get());
-    auto file = std::make_unique<OpenFile>();
-    if (!idOf(h.get(), file->id.volume, file->id.index)) throw lastWinFailure();
+    FileId id;
+    if (!idOf(h.get(), id)) throw lastWinFailure();
     // A file being written may not be read at the same time.
-    if (isOpenAs(file->id, true)) throw Failure(err::kFileAlreadyOpen);
-    file->reader = std::make_unique<LineReader>(winFile(h.release()));
-    files_[number] = std::move(file);
+    if (numbers_.isOpenAs(id, true)) throw Failure(err::kFileAlreadyOpen);
+    numbers_.openReader(number, winFile(h.release()), id);
 }
 
 void HostFileServices::openForOutput(const std::string& name, int number) {
-    checkFreeNumber(number);
+    numbers_.checkFree(number);
     fs::path firstHost;
     for (int attempt = 0;; ++attempt) {
         // A file that exists under the name in other letters keeps its spelling.
-        const fs::path host = entryOf(name);
+        const fs::path host = entryOf(drives_, name);
         // What took the name since it was removed is another spelling's file:
         // it does not give way to this one.
         if (attempt > 0 && host != firstHost) throw Failure(err::kFileExists);
@@ -171,7 +143,7 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
                 Handle look(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                           OPEN_EXISTING, 0, nullptr));
                 FileId id;
-                if (look.valid() && idOf(look.get(), id.volume, id.index) && isOpenAs(id, false)) {
+                if (look.valid() && idOf(look.get(), id) && numbers_.isOpenAs(id, false)) {
                     throw Failure(err::kFileAlreadyOpen);
                 }
                 // A file that may not be written (read-only, or held by
@@ -196,68 +168,27 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
             throw failureOfPath(error, host);
         }
         if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw Failure(err::kPathFileAccess);
-        auto file = std::make_unique<OpenFile>();
-        if (!idOf(h.get(), file->id.volume, file->id.index)) throw lastWinFailure();
-        file->writer = std::make_unique<LineWriter>(winFile(h.release()));
-        files_[number] = std::move(file);
+        FileId id;
+        if (!idOf(h.get(), id)) throw lastWinFailure();
+        numbers_.openWriter(number, winFile(h.release()), id);
         return;
     }
 }
 
-bool HostFileServices::eof(int number) {
-    OpenFile& file = openFile(number);
-    if (!file.reader) throw Failure(err::kBadFileMode);
-    return file.reader->atEnd();
-}
-
-std::string HostFileServices::lineInput(int number) {
-    OpenFile& file = openFile(number);
-    if (!file.reader) throw Failure(err::kBadFileMode);
-    return file.reader->readLine();
-}
-
-void HostFileServices::printLine(int number, std::string_view ansiLine) {
-    OpenFile& file = openFile(number);
-    if (!file.writer) throw Failure(err::kBadFileMode);
-    file.writer->writeLine(ansiLine);
-}
-
-void HostFileServices::close(int number) {
-    OpenFile& file = openFile(number);
-    if (file.writer) {
-        try {
-            file.writer->close();
-        } catch (const Failure&) {
-            // Lines that could not be written stay with the open file, so that
-            // closing again writes them; any other failure has closed it.
-            if (!file.writer->isOpen()) files_[number].reset();
-            throw;
-        }
+void HostFileServices::checkWritable(const std::string& name) {
+    const fs::path host = entryOf(drives_, name);
+    const DWORD attributes = ::GetFileAttributesW(apiFilePath(host).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw failureOfPath(::GetLastError(), host);
+    // On a folder the attribute means something else; a folder is refused
+    // when it is opened.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        throw Failure(err::kPermissionDenied);
     }
-    if (file.reader) file.reader->close();
-    files_[number].reset();
-}
-
-void HostFileServices::abandon(int number) {
-    OpenFile& file = openFile(number);
-    if (file.writer) file.writer->abandon();
-    if (file.reader) file.reader->close();
-    files_[number].reset();
-}
-
-bool HostFileServices::isOpenAs(const FileId& id, bool forWritingOnly) const {
-    for (const auto& file : files_) {
-        if (file && file->id == id && (!forWritingOnly || file->writer)) return true;
-    }
-    return false;
-}
-
-bool HostFileServices::isOpen(int number) const {
-    return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
 }
 
 void HostFileServices::kill(const std::string& name) {
-    const fs::path host = entryOf(name);
+    const fs::path host = entryOf(drives_, name);
     const DWORD attributes = ::GetFileAttributesW(apiFilePath(host).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw lastWinFailure();
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
@@ -267,8 +198,13 @@ void HostFileServices::kill(const std::string& name) {
     removeName(host, attributes);
 }
 
+// MoveFileExW without replacing, the file flushed first. 58 when the new
+// name exists in any letter case, 74 to another drive, 70 for a file with
+// the read-only attribute. On a volume that does not keep renames in order
+// across a crash, the renames made before in the folder are flushed first,
+// and their failure is this rename's, made before anything is renamed.
 void HostFileServices::rename(const std::string& from, const std::string& to) {
-    const fs::path sourcePath = entryOf(from);
+    const fs::path sourcePath = entryOf(drives_, from);
     const std::wstring source = apiFilePath(sourcePath);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw lastWinFailure();
@@ -283,9 +219,9 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path targetFolder = targetPath.parent_path();
     // Where the volume may write renames out of order, the earlier ones
     // reach the disk before this one is made.
-    if (!keepsRenamesInOrder(sourceFolder)) {
-        flushIfRenamed(sourceFolder);
-        flushIfRenamed(targetFolder);
+    if (!renames_->keepsRenamesInOrder(sourceFolder)) {
+        renames_->flushIfRenamed(sourceFolder);
+        renames_->flushIfRenamed(targetFolder);
     }
     flushBeforeRename(sourcePath);
     // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
@@ -293,24 +229,20 @@ void HostFileServices::rename(const std::string& from, const std::string& to) {
     if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         throw lastWinFailure();
     }
-    unflushedFolders_.insert(sourceFolder);
-    unflushedFolders_.insert(targetFolder);
-}
-
-void HostFileServices::flushIfRenamed(const fs::path& folder) {
-    if (unflushedFolders_.count(folder) == 0) return;
-    flushFolder(folder);
-    unflushedFolders_.erase(folder);
-}
-
-bool HostFileServices::keepsRenamesInOrder(const fs::path& folder) {
-    const auto known = renameOrder_.find(folder);
-    if (known != renameOrder_.end()) return known->second;
-    return renameOrder_[folder] = renamesKeepTheirOrder(folder);
+    renames_->unflushedFolders.insert(sourceFolder);
+    renames_->unflushedFolders.insert(targetFolder);
 }
 
 void HostFileServices::syncRenames() {
-    while (!unflushedFolders_.empty()) flushIfRenamed(*unflushedFolders_.begin());
+    while (!renames_->unflushedFolders.empty()) {
+        renames_->flushIfRenamed(*renames_->unflushedFolders.begin());
+    }
+}
+
+// Windows' own listing gives every spelling, hidden entries and folders
+// included.
+std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {
+    return FileServices::caseVariants(name);
 }
 
 }  // namespace morvane

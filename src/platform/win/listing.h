@@ -1,5 +1,6 @@
-// The folder listing on Windows: the names of one folder that match a
-// pattern, chosen by their attributes.
+// The folder listing on Windows (platform/listing.h): the names of one
+// folder that match a pattern, chosen by their attributes, and the stored
+// spelling of a name.
 //
 // Windows matches a pattern against the 8.3 short name of each entry as well
 // as its long name, so `*.vbp` would also give `Ventas.vbproj` or
@@ -12,20 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/listing.h"
+
 namespace morvane {
-
-// Names (UTF-8, as stored) of the entries of `folder` whose long name matches
-// `pattern` (* and ?, without regard to case). Plain files always; folders
-// only with attr::kDirectory; hidden and system entries only with
-// attr::kHidden and attr::kSystem. A folder that is not there gives no names;
-// one that cannot be read, or that fails halfway, throws.
-std::vector<std::string> listFolder(const std::filesystem::path& folder, const std::string& pattern,
-                                    int attributes);
-
-// The entry that a plain name (no wildcards) names, spelled as stored, when
-// it exists and the attributes select it; none otherwise. A name that matches
-// an entry only through its short name names nothing.
-std::vector<std::string> listOne(const std::filesystem::path& file, int attributes);
 
 // The stored name of the entry that Windows' own lookup of `file` reaches
 // (its long name in its own letter case, or the long name of the entry whose

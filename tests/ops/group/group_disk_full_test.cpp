@@ -31,6 +31,7 @@ class FullDisk : public FileServices {
     }
     void abandon(int f) override { host_.abandon(f); }
     bool isOpen(int f) const override { return host_.isOpen(f); }
+    void checkWritable(const std::string& n) override { host_.checkWritable(n); }
     void kill(const std::string& n) override { host_.kill(n); }
     void rename(const std::string& a, const std::string& b) override { host_.rename(a, b); }
     void syncRenames() override { host_.syncRenames(); }

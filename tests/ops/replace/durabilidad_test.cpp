@@ -55,6 +55,7 @@ class ArchivosRegistrados : public FileServices {
         anotar("abandon " + std::to_string(f));
     }
     bool isOpen(int f) const override { return real_.isOpen(f); }
+    void checkWritable(const std::string& n) override { real_.checkWritable(n); }
     void kill(const std::string& n) override {
         anotar("kill " + n);
         real_.kill(n);
