@@ -22,6 +22,17 @@ std::pair<std::string, std::string> splitPattern(const std::string& pattern) {
 
 }  // namespace
 
+HostFileServices::HostFileServices(DriveTable& drives)
+    : drives_(drives), renames_(newRenameLog()) {}
+
+HostFileServices::~HostFileServices() {
+    try {
+        syncRenames();
+    } catch (const Failure&) {
+        // Nobody is left to tell: every run makes its renames durable before it ends.
+    }
+}
+
 std::string HostFileServices::dir(const std::string& pattern, int attributes) {
     listing_.clear();
     listingNext_ = 0;

@@ -67,11 +67,17 @@ class HostFileServices : public FileServices {
 
   private:
     // What the host keeps of the renames it made until they are on disk.
+    // Each host defines it, so each host makes and deletes it.
     struct RenameLog;
+    struct RenameLogDeleter {
+        void operator()(RenameLog* log) const;
+    };
+    using RenameLogPtr = std::unique_ptr<RenameLog, RenameLogDeleter>;
+    static RenameLogPtr newRenameLog();
 
     DriveTable& drives_;
     FileNumbers numbers_;
-    std::unique_ptr<RenameLog> renames_;
+    RenameLogPtr renames_;
     std::vector<std::string> listing_;
     std::size_t listingNext_ = 0;
     bool listingActive_ = false;

@@ -18,6 +18,7 @@
 #include "platform/drive_table.h"
 #include "platform/failure.h"
 #include "platform/posix/folder_index.h"
+#include "platform/posix/wine_prefix.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
@@ -65,12 +66,7 @@ DriveTable DriveTable::fromHost() {
     table.map('z', "/");
 
     std::error_code ec;
-    fs::path prefix;
-    if (const char* wine = std::getenv("WINEPREFIX"); wine != nullptr && *wine != '\0') {
-        prefix = wine;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        prefix = fs::path(home) / ".wine";
-    }
+    const fs::path prefix = winePrefix();
     if (!prefix.empty()) {
         for (char letter = 'a'; letter <= 'z'; ++letter) {
             const fs::path link = prefix / "dosdevices" / std::string{letter, ':'};

@@ -126,15 +126,12 @@ void HostFileServices::RenameLog::syncFolderOf(fs::path folder) {
     freedNames.erase(folder);
 }
 
-HostFileServices::HostFileServices(DriveTable& drives)
-    : drives_(drives), renames_(std::make_unique<RenameLog>()) {}
+void HostFileServices::RenameLogDeleter::operator()(RenameLog* log) const {
+    delete log;
+}
 
-HostFileServices::~HostFileServices() {
-    try {
-        syncRenames();
-    } catch (const Failure&) {
-        // Nobody is left to tell: every run syncs its renames before it ends.
-    }
+HostFileServices::RenameLogPtr HostFileServices::newRenameLog() {
+    return RenameLogPtr(new RenameLog);
 }
 
 void HostFileServices::openForInput(const std::string& name, int number) {

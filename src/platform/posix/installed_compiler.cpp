@@ -9,6 +9,7 @@
 #include "platform/compiler_search.h"
 #include "platform/drive_table.h"
 #include "platform/failure.h"
+#include "platform/posix/wine_prefix.h"
 #include "platform/posix/wine_registry.h"
 
 extern char** environ;
@@ -17,17 +18,6 @@ namespace fs = std::filesystem;
 
 namespace morvane {
 namespace {
-
-// The prefix whose drives the drive table shows: $WINEPREFIX, else ~/.wine.
-fs::path winePrefix() {
-    if (const char* wine = std::getenv("WINEPREFIX"); wine != nullptr && *wine != '\0') {
-        return wine;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return fs::path(home) / ".wine";
-    }
-    return {};
-}
 
 // The places of a Wine prefix: its registry file and the drives of the table.
 class PrefixPlaces : public CompilerPlaces {
