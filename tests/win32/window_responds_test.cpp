@@ -61,22 +61,24 @@ class WindowDuringARun : public Form1Test, public ::testing::WithParamInterface<
     // message loop takes the input that waited in the queue as soon as it
     // runs, a moment before the box shows.
     bool boxMade() const {
-        struct Search {
-            DWORD process;
-            bool found;
-        } search{program_->id(), false};
-        ::EnumWindows(
-            [](HWND window, LPARAM lParam) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lParam);
-                DWORD owner = 0;
-                ::GetWindowThreadProcessId(window, &owner);
-                wchar_t name[16] = {};
-                ::GetClassNameW(window, name, 16);
-                s->found = owner == s->process && std::wstring_view(name) == L"#32770";
-                return !s->found;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        BoxSearch search{program_->id(), false};
+        ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
         return search.found;
+    }
+    struct BoxSearch {
+        DWORD process;
+        bool found;
+    };
+    // A callback of the system's calling convention, which a lambda is not
+    // in a 32-bit program.
+    static BOOL CALLBACK findBox(HWND window, LPARAM lParam) {
+        auto* s = reinterpret_cast<BoxSearch*>(lParam);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        s->found = owner == s->process && std::wstring_view(name) == L"#32770";
+        return !s->found;
     }
     bool optionChecked(int index) const {
         DWORD_PTR state = 0;
