@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "contract/host_folder.h"
 #include "platform/failure.h"
@@ -234,6 +235,35 @@ INSTANTIATE_TEST_SUITE_P(
                    err::kPathNotFound},
         MisuseCase{"NextWithoutAListing", [](FileServices& f, const HostFolder&) { f.dirNext(); },
                    err::kInvalidCall}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct VariantsCase {
+    const char* label;
+    const char* name;
+    std::vector<std::string> variants;
+};
+
+void PrintTo(const VariantsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CaseVariants : public Files, public ::testing::WithParamInterface<VariantsCase> {};
+
+TEST_P(CaseVariants, AreTheEntriesOfTheNamedFolderSpelledAsOnDisk) {
+    folder.make("Proyectos/Ventas.vbp", "x\r\n");
+    folder.makeFolder("Proyectos/Sub");
+    EXPECT_EQ(files.caseVariants(folder.program(GetParam().name)), GetParam().variants);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contract, CaseVariants,
+    ::testing::Values(VariantsCase{"ExactSpelling", "Proyectos/Ventas.vbp", {"Ventas.vbp"}},
+                      VariantsCase{"OtherLetters", "Proyectos/VENTAS.VBP", {"Ventas.vbp"}},
+                      VariantsCase{"FolderInOtherLetters", "PROYECTOS/ventas.vbp", {"Ventas.vbp"}},
+                      VariantsCase{"ThroughDotDot", "Proyectos/Sub/../Ventas.VBP", {"Ventas.vbp"}},
+                      VariantsCase{"AFolder", "proyectos/SUB", {"Sub"}},
+                      VariantsCase{"Missing", "Proyectos/no.vbp", {}},
+                      VariantsCase{"InAMissingFolder", "No/Ventas.vbp", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Files, ARefusedRenameLeavesBothFilesAsTheyWere) {

@@ -118,6 +118,23 @@ struct stat checkPlainFile(int fd) {
     return st;
 }
 
+// The host folder of a program path and its last name as the path spells
+// it. A path that ends in a separator, `.` or `..` names a folder: its
+// last name is the one the drive table resolves.
+std::pair<fs::path, std::string> folderAndName(const DriveTable& drives, const std::string& name) {
+    const std::size_t cut = name.find_last_of("\\/");
+    std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+    if (cut == std::string::npos && drive) start = 2;
+    const std::string file = name.substr(start);
+    if (file.empty() || file == "." || file == "..") {
+        const fs::path host = drives.toHost(name);
+        return {host.parent_path(), host.filename().string()};
+    }
+    return {drives.toHost(name.substr(0, start)), file};
+}
+
 }  // namespace
 
 void HostFileServices::RenameLog::syncFolderOf(fs::path folder) {
@@ -249,16 +266,17 @@ void HostFileServices::syncRenames() {
 
 // Every entry of the folder counts, hidden entries and folders included;
 // they come from the folder's index where it has one.
+// Only the folder goes through the drive table: the name itself is matched
+// here, so resolving its spelling there first would look it up twice.
 std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {
-    const fs::path host = drives_.toHost(name);
-    const std::string file = host.filename().string();
+    const auto [folder, file] = folderAndName(drives_, name);
     std::vector<std::string> found;
     if (file.empty()) return found;
-    if (auto indexed = FolderIndex::shared().variants(host.parent_path(), file)) return *indexed;
-    DIR* dir = ::opendir(host.parent_path().c_str());
+    if (auto indexed = FolderIndex::shared().variants(folder, file)) return *indexed;
+    DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         if (errno == ENOENT || errno == ENOTDIR) return found;
-        throw failureOfPath(errno, host.parent_path());
+        throw failureOfPath(errno, folder);
     }
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
