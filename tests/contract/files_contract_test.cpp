@@ -228,10 +228,28 @@ INSTANTIATE_TEST_SUITE_P(
                        f.rename(d.program("a.vbp"), d.program("A.VBP"));
                    },
                    err::kFileExists},
-        MisuseCase{"RenameIntoAMissingFolder",
+        MisuseCase{"RenameMissingOntoATakenName",
                    [](FileServices& f, const HostFolder& d) {
-                       f.rename(d.program("a.vbp"), d.program("No/a.vbp"));
+                       f.rename(d.program("no.vbp"), d.program("A.VBP"));
                    },
+                   err::kFileNotFound},
+        MisuseCase{
+            "RenameMissingIntoAMissingFolder",
+            [](FileServices& f,
+               const HostFolder& d) { f.rename(d.program("no.vbp"), d.program("No/a.vbp")); },
+            err::kFileNotFound},
+        MisuseCase{"RenameFromAMissingFolder",
+                   [](FileServices& f,
+                      const HostFolder& d) { f.rename(d.program("No/a.vbp"), d.program("b.vbp")); },
+                   err::kPathNotFound},
+        MisuseCase{
+            "RenameAFolderOntoATakenName",
+            [](FileServices& f,
+               const HostFolder& d) { f.rename(d.program("Carpeta.vbp"), d.program("a.vbp")); },
+            err::kFileExists},
+        MisuseCase{"RenameIntoAMissingFolder",
+                   [](FileServices& f,
+                      const HostFolder& d) { f.rename(d.program("a.vbp"), d.program("No/a.vbp")); },
                    err::kPathNotFound},
         MisuseCase{"NextWithoutAListing", [](FileServices& f, const HostFolder&) { f.dirNext(); },
                    err::kInvalidCall}),

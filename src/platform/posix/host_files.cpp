@@ -64,8 +64,15 @@ FileId idOf(const struct stat& st) {
 void renameNoReplace(const fs::path& from, const fs::path& to, const std::string& fromName,
                      const std::string& toName) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS) throw failureOfPath(errno, to);
+    const int renameError = errno;
     struct stat st;
+    if (renameError != EINVAL && renameError != ENOSYS) {
+        // The kernel reports a missing source before a taken target. A
+        // failure on the way to either is told by the source's own look.
+        if (renameError == EEXIST) throw Failure(err::kFileExists);
+        if (::lstat(from.c_str(), &st) != 0) throw failureOfPath(errno, from);
+        throw failureOfPath(renameError, to);
+    }
     if (::lstat(from.c_str(), &st) != 0) throw failureOfPath(errno, from);
     if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
     if (::link(from.c_str(), to.c_str()) != 0) {
@@ -238,11 +245,9 @@ void HostFileServices::kill(const std::string& name) {
 // commit several times for each rewritten project.
 void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path source = drives_.toHost(from);
-    struct stat st;
-    if (::lstat(source.c_str(), &st) != 0) throw failureOfPath(errno, source);
-    // The target resolves to an existing entry in any letter case.
+    // The target resolves to an existing entry in any letter case, which
+    // the rename then refuses as taken (58); a missing source is 53.
     const fs::path target = drives_.toHost(to);
-    if (::lstat(target.c_str(), &st) == 0) throw Failure(err::kFileExists);
     // A name that a change not yet on disk took from its file goes to
     // another file only once that change is on disk, where the file system
     // might otherwise keep this rename and lose that change: the project's
