@@ -102,9 +102,11 @@ void syncFolder(const fs::path& folder) {
     if (result != 0 && error != EINVAL) throw failureFromErrno(error);
 }
 
-// Accepts only a plain file behind a descriptor opened without blocking, then
-// lets it block again. A folder, a device or a pipe is no text file: a pipe
-// could hang the program and a device could feed it lines without end.
+// Accepts only a plain file behind a descriptor opened without blocking. A
+// folder, a device or a pipe is no text file: a pipe could hang the program
+// and a device could feed it lines without end. The flag stays: Linux
+// ignores it for plain files, and a file system that does not have it so
+// makes the byte file let it block from its first refused read or write.
 struct stat checkPlainFile(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -115,12 +117,6 @@ struct stat checkPlainFile(int fd) {
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw Failure(err::kPathFileAccess);
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw failureFromErrno(error);
     }
     return st;
 }
