@@ -229,9 +229,8 @@ void HostFileServices::checkWritable(const std::string& name) {
 
 void HostFileServices::kill(const std::string& name) {
     const fs::path host = drives_.toHost(name);
-    struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
-    if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
+    // A folder is refused by unlink itself (EISDIR, 75); a link is removed,
+    // never what it points to.
     if (::unlink(host.c_str()) != 0) throw failureOfPath(errno, host);
     renames_->freed(host);
 }
