@@ -135,145 +135,137 @@ TEST_P(Misuse, FailsWithTheNumberOfTheCondition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contract, Misuse,
-    ::testing::Values(MisuseCase{"NumberZero",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 0);
-                                 },
-                                 err::kBadFileNumber},
-                      MisuseCase{"Number256",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 256);
-                                 },
-                                 err::kBadFileNumber},
-                      MisuseCase{"NumberInUse",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 4);
-                                     f.openForOutput(d.program("b.vbp"), 4);
-                                 },
-                                 err::kFileAlreadyOpen},
-                      MisuseCase{"ReadingAFileBeingWritten",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForOutput(d.program("b.vbp"), 1);
-                                     f.openForInput(d.program("b.vbp"), 2);
-                                 },
-                                 err::kFileAlreadyOpen},
-                      MisuseCase{"WritingAFileBeingRead",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 1);
-                                     f.openForOutput(d.program("A.VBP"), 2);
-                                 },
-                                 err::kFileAlreadyOpen},
-                      MisuseCase{"ClosedNumber",
-                                 [](FileServices& f, const HostFolder&) { f.lineInput(9); },
-                                 err::kBadFileNumber},
-                      MisuseCase{"ReadingAnOutputFile",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForOutput(d.program("b.vbp"), 1);
-                                     f.lineInput(1);
-                                 },
-                                 err::kBadFileMode},
-                      MisuseCase{"WritingAnInputFile",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 1);
-                                     f.printLine(1, "x");
-                                 },
-                                 err::kBadFileMode},
-                      MisuseCase{"ReadingPastTheEnd",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("a.vbp"), 1);
-                                     f.lineInput(1);
-                                     f.lineInput(1);
-                                 },
-                                 err::kInputPastEnd},
-                      MisuseCase{"MissingFile",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("no.vbp"), 1);
-                                 },
-                                 err::kFileNotFound},
-                      MisuseCase{"MissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("No/a.vbp"), 1);
-                                 },
-                                 err::kPathNotFound},
-                      MisuseCase{"OutputInAMissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForOutput(d.program("No/a.vbp"), 1);
-                                 },
-                                 err::kPathNotFound},
-                      MisuseCase{"FolderForInput",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForInput(d.program("Carpeta.vbp"), 1);
-                                 },
-                                 err::kPathFileAccess},
-                      MisuseCase{"FolderForOutput",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForOutput(d.program("Carpeta.vbp"), 1);
-                                 },
-                                 err::kPathFileAccess},
-                      MisuseCase{
-                          "KillMissing",
-                          [](FileServices& f, const HostFolder& d) { f.kill(d.program("no.vbp")); },
-                          err::kFileNotFound},
-                      MisuseCase{"KillFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.kill(d.program("Carpeta.vbp"));
-                                 },
-                                 err::kPathFileAccess},
-                      MisuseCase{"KillFolderInOtherLetters",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.kill(d.program("CARPETA.VBP"));
-                                 },
-                                 err::kPathFileAccess},
-                      MisuseCase{"KillInAMissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.kill(d.program("No/a.vbp"));
-                                 },
-                                 err::kPathNotFound},
-                      MisuseCase{"RenameMissing",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("no.vbp"), d.program("b.vbp"));
-                                 },
-                                 err::kFileNotFound},
-                      MisuseCase{"RenameOntoAnExistingName",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.openForOutput(d.program("b.vbp"), 1);
-                                     f.close(1);
-                                     f.rename(d.program("a.vbp"), d.program("b.vbp"));
-                                 },
-                                 err::kFileExists},
-                      MisuseCase{"RenameOntoTheNameInOtherLetters",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("a.vbp"), d.program("A.VBP"));
-                                 },
-                                 err::kFileExists},
-                      MisuseCase{"RenameMissingOntoATakenName",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("no.vbp"), d.program("A.VBP"));
-                                 },
-                                 err::kFileNotFound},
-                      MisuseCase{"RenameMissingIntoAMissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("no.vbp"), d.program("No/a.vbp"));
-                                 },
-                                 err::kFileNotFound},
-                      MisuseCase{"RenameFromAMissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("No/a.vbp"), d.program("b.vbp"));
-                                 },
-                                 err::kPathNotFound},
-                      MisuseCase{"RenameAFolderOntoATakenName",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("Carpeta.vbp"), d.program("a.vbp"));
-                                 },
-                                 err::kFileExists},
-                      MisuseCase{"RenameIntoAMissingFolder",
-                                 [](FileServices& f, const HostFolder& d) {
-                                     f.rename(d.program("a.vbp"), d.program("No/a.vbp"));
-                                 },
-                                 err::kPathNotFound},
-                      MisuseCase{"NextWithoutAListing",
-                                 [](FileServices& f, const HostFolder&) { f.dirNext(); },
-                                 err::kInvalidCall}),
+    ::testing::Values(
+        MisuseCase{
+            "NumberZero",
+            [](FileServices& f, const HostFolder& d) { f.openForInput(d.program("a.vbp"), 0); },
+            err::kBadFileNumber},
+        MisuseCase{
+            "Number256",
+            [](FileServices& f, const HostFolder& d) { f.openForInput(d.program("a.vbp"), 256); },
+            err::kBadFileNumber},
+        MisuseCase{"NumberInUse",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForInput(d.program("a.vbp"), 4);
+                       f.openForOutput(d.program("b.vbp"), 4);
+                   },
+                   err::kFileAlreadyOpen},
+        MisuseCase{"ReadingAFileBeingWritten",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("b.vbp"), 1);
+                       f.openForInput(d.program("b.vbp"), 2);
+                   },
+                   err::kFileAlreadyOpen},
+        MisuseCase{"WritingAFileBeingRead",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForInput(d.program("a.vbp"), 1);
+                       f.openForOutput(d.program("A.VBP"), 2);
+                   },
+                   err::kFileAlreadyOpen},
+        MisuseCase{"ClosedNumber", [](FileServices& f, const HostFolder&) { f.lineInput(9); },
+                   err::kBadFileNumber},
+        MisuseCase{"ReadingAnOutputFile",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("b.vbp"), 1);
+                       f.lineInput(1);
+                   },
+                   err::kBadFileMode},
+        MisuseCase{"WritingAnInputFile",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForInput(d.program("a.vbp"), 1);
+                       f.printLine(1, "x");
+                   },
+                   err::kBadFileMode},
+        MisuseCase{"ReadingPastTheEnd",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForInput(d.program("a.vbp"), 1);
+                       f.lineInput(1);
+                       f.lineInput(1);
+                   },
+                   err::kInputPastEnd},
+        MisuseCase{
+            "MissingFile",
+            [](FileServices& f, const HostFolder& d) { f.openForInput(d.program("no.vbp"), 1); },
+            err::kFileNotFound},
+        MisuseCase{
+            "MissingFolder",
+            [](FileServices& f, const HostFolder& d) { f.openForInput(d.program("No/a.vbp"), 1); },
+            err::kPathNotFound},
+        MisuseCase{
+            "OutputInAMissingFolder",
+            [](FileServices& f, const HostFolder& d) { f.openForOutput(d.program("No/a.vbp"), 1); },
+            err::kPathNotFound},
+        MisuseCase{"FolderForInput",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForInput(d.program("Carpeta.vbp"), 1);
+                   },
+                   err::kPathFileAccess},
+        MisuseCase{"FolderForOutput",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("Carpeta.vbp"), 1);
+                   },
+                   err::kPathFileAccess},
+        MisuseCase{"FolderForOutputInOtherLetters",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("CARPETA.VBP"), 1);
+                   },
+                   err::kPathFileAccess},
+        MisuseCase{"KillMissing",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("no.vbp")); },
+                   err::kFileNotFound},
+        MisuseCase{"KillFolder",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("Carpeta.vbp")); },
+                   err::kPathFileAccess},
+        MisuseCase{"KillFolderInOtherLetters",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("CARPETA.VBP")); },
+                   err::kPathFileAccess},
+        MisuseCase{"KillInAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("No/a.vbp")); },
+                   err::kPathNotFound},
+        MisuseCase{"RenameMissing",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("no.vbp"), d.program("b.vbp"));
+                   },
+                   err::kFileNotFound},
+        MisuseCase{"RenameOntoAnExistingName",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("b.vbp"), 1);
+                       f.close(1);
+                       f.rename(d.program("a.vbp"), d.program("b.vbp"));
+                   },
+                   err::kFileExists},
+        MisuseCase{"RenameOntoTheNameInOtherLetters",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("a.vbp"), d.program("A.VBP"));
+                   },
+                   err::kFileExists},
+        MisuseCase{"RenameMissingOntoATakenName",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("no.vbp"), d.program("A.VBP"));
+                   },
+                   err::kFileNotFound},
+        MisuseCase{"RenameMissingIntoAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("no.vbp"), d.program("No/a.vbp"));
+                   },
+                   err::kFileNotFound},
+        MisuseCase{"RenameFromAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("No/a.vbp"), d.program("b.vbp"));
+                   },
+                   err::kPathNotFound},
+        MisuseCase{"RenameAFolderOntoATakenName",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("Carpeta.vbp"), d.program("a.vbp"));
+                   },
+                   err::kFileExists},
+        MisuseCase{"RenameIntoAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("a.vbp"), d.program("No/a.vbp"));
+                   },
+                   err::kPathNotFound},
+        MisuseCase{"NextWithoutAListing", [](FileServices& f, const HostFolder&) { f.dirNext(); },
+                   err::kInvalidCall}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct VariantsCase {
@@ -296,13 +288,14 @@ TEST_P(CaseVariants, AreTheEntriesOfTheNamedFolderSpelledAsOnDisk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contract, CaseVariants,
-    ::testing::Values(VariantsCase{"ExactSpelling", "Proyectos/Ventas.vbp", {"Ventas.vbp"}},
-                      VariantsCase{"OtherLetters", "Proyectos/VENTAS.VBP", {"Ventas.vbp"}},
-                      VariantsCase{"FolderInOtherLetters", "PROYECTOS/ventas.vbp", {"Ventas.vbp"}},
-                      VariantsCase{"ThroughDotDot", "Proyectos/Sub/../Ventas.VBP", {"Ventas.vbp"}},
-                      VariantsCase{"AFolder", "proyectos/SUB", {"Sub"}},
-                      VariantsCase{"Missing", "Proyectos/no.vbp", {}},
-                      VariantsCase{"InAMissingFolder", "No/Ventas.vbp", {}}),
+    ::testing::Values(
+        VariantsCase{"ExactSpelling", "Proyectos/Ventas.vbp", {"Ventas.vbp"}},
+        VariantsCase{"OtherLetters", "Proyectos/VENTAS.VBP", {"Ventas.vbp"}},
+        VariantsCase{"FolderInOtherLetters", "PROYECTOS/ventas.vbp", {"Ventas.vbp"}},
+        VariantsCase{"ThroughDotDot", "Proyectos/Sub/../Ventas.VBP", {"Ventas.vbp"}},
+        VariantsCase{"AFolder", "proyectos/SUB", {"Sub"}},
+        VariantsCase{"Missing", "Proyectos/no.vbp", {}},
+        VariantsCase{"InAMissingFolder", "No/Ventas.vbp", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Files, ARefusedRenameLeavesBothFilesAsTheyWere) {

@@ -121,6 +121,42 @@ struct stat checkPlainFile(int fd) {
     return st;
 }
 
+constexpr int kOutputFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+// Makes a new file under a name that an entry holds, and returns its
+// descriptor, or -1 with errno set.
+int openInPlaceOf(const fs::path& host, const FileNumbers& numbers) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0) {
+        // A file open under another number is never emptied beneath it.
+        if (S_ISREG(st.st_mode) && numbers.isOpenAs(idOf(st), false)) {
+            throw Failure(err::kFileAlreadyOpen);
+        }
+        if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
+        // A file that may not be written is not replaced behind its owner's back.
+        if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
+            throw failureOfPath(errno, host);
+        }
+        // The name gives way to a new file: writing into the one it named
+        // would go through a symbolic link, or empty whatever other file a
+        // hard link shares it with. A device or a pipe stays, and is refused
+        // below.
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(host.c_str()) != 0 &&
+            errno != ENOENT) {
+            throw failureOfPath(errno, host);
+        }
+    }
+    const int fd = ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Something took the name since: a plain file is replaced as above,
+    // anything else is opened as it is and refused if it is no plain file.
+    if (::lstat(host.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) throw failureOfPath(errno, host);
+        return ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    }
+    return ::open(host.c_str(), kOutputFlags);
+}
+
 // The host folder of a program path and its last name as the path spells
 // it. A path that ends in a separator, `.` or `..` names a folder: its
 // last name is the one the drive table resolves.
@@ -176,38 +212,9 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
     // The name resolves to an existing file in any letter case, so a file
     // spelled differently on disk is replaced rather than joined by a twin.
     const fs::path host = drives_.toHost(name);
-    struct stat st;
-    if (::lstat(host.c_str(), &st) == 0) {
-        // A file open under another number is never emptied beneath it.
-        if (S_ISREG(st.st_mode) && numbers_.isOpenAs(idOf(st), false)) {
-            throw Failure(err::kFileAlreadyOpen);
-        }
-        if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
-        // A file that may not be written is not replaced behind its owner's back.
-        if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw failureOfPath(errno, host);
-        }
-        // The name gives way to a new file: writing into the one it named
-        // would go through a symbolic link, or empty whatever other file a
-        // hard link shares it with. A device or a pipe stays, and is refused
-        // below.
-        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(host.c_str()) != 0 &&
-            errno != ENOENT) {
-            throw failureOfPath(errno, host);
-        }
-    }
-    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Something took the name since: a plain file is replaced as above,
-        // anything else is opened as it is and refused if it is no plain file.
-        if (::lstat(host.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) throw failureOfPath(errno, host);
-            fd = ::open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        } else {
-            fd = ::open(host.c_str(), kFlags);
-        }
-    }
+    // A new name is made at once; only a name already taken is looked at.
+    int fd = ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) fd = openInPlaceOf(host, numbers_);
     if (fd < 0) throw failureOfPath(errno, host);
     const struct stat opened = checkPlainFile(fd);
     numbers_.openWriter(number, posixFile(fd), idOf(opened));
