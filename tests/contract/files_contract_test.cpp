@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "contract/host_folder.h"
 #include "platform/failure.h"
@@ -204,12 +205,23 @@ INSTANTIATE_TEST_SUITE_P(
                        f.openForOutput(d.program("Carpeta.vbp"), 1);
                    },
                    err::kPathFileAccess},
+        MisuseCase{"FolderForOutputInOtherLetters",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.openForOutput(d.program("CARPETA.VBP"), 1);
+                   },
+                   err::kPathFileAccess},
         MisuseCase{"KillMissing",
                    [](FileServices& f, const HostFolder& d) { f.kill(d.program("no.vbp")); },
                    err::kFileNotFound},
         MisuseCase{"KillFolder",
                    [](FileServices& f, const HostFolder& d) { f.kill(d.program("Carpeta.vbp")); },
                    err::kPathFileAccess},
+        MisuseCase{"KillFolderInOtherLetters",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("CARPETA.VBP")); },
+                   err::kPathFileAccess},
+        MisuseCase{"KillInAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) { f.kill(d.program("No/a.vbp")); },
+                   err::kPathNotFound},
         MisuseCase{"RenameMissing",
                    [](FileServices& f, const HostFolder& d) {
                        f.rename(d.program("no.vbp"), d.program("b.vbp"));
@@ -227,6 +239,26 @@ INSTANTIATE_TEST_SUITE_P(
                        f.rename(d.program("a.vbp"), d.program("A.VBP"));
                    },
                    err::kFileExists},
+        MisuseCase{"RenameMissingOntoATakenName",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("no.vbp"), d.program("A.VBP"));
+                   },
+                   err::kFileNotFound},
+        MisuseCase{"RenameMissingIntoAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("no.vbp"), d.program("No/a.vbp"));
+                   },
+                   err::kFileNotFound},
+        MisuseCase{"RenameFromAMissingFolder",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("No/a.vbp"), d.program("b.vbp"));
+                   },
+                   err::kPathNotFound},
+        MisuseCase{"RenameAFolderOntoATakenName",
+                   [](FileServices& f, const HostFolder& d) {
+                       f.rename(d.program("Carpeta.vbp"), d.program("a.vbp"));
+                   },
+                   err::kFileExists},
         MisuseCase{"RenameIntoAMissingFolder",
                    [](FileServices& f, const HostFolder& d) {
                        f.rename(d.program("a.vbp"), d.program("No/a.vbp"));
@@ -234,6 +266,36 @@ INSTANTIATE_TEST_SUITE_P(
                    err::kPathNotFound},
         MisuseCase{"NextWithoutAListing", [](FileServices& f, const HostFolder&) { f.dirNext(); },
                    err::kInvalidCall}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct VariantsCase {
+    const char* label;
+    const char* name;
+    std::vector<std::string> variants;
+};
+
+void PrintTo(const VariantsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CaseVariants : public Files, public ::testing::WithParamInterface<VariantsCase> {};
+
+TEST_P(CaseVariants, AreTheEntriesOfTheNamedFolderSpelledAsOnDisk) {
+    folder.make("Proyectos/Ventas.vbp", "x\r\n");
+    folder.makeFolder("Proyectos/Sub");
+    EXPECT_EQ(files.caseVariants(folder.program(GetParam().name)), GetParam().variants);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contract, CaseVariants,
+    ::testing::Values(
+        VariantsCase{"ExactSpelling", "Proyectos/Ventas.vbp", {"Ventas.vbp"}},
+        VariantsCase{"OtherLetters", "Proyectos/VENTAS.VBP", {"Ventas.vbp"}},
+        VariantsCase{"FolderInOtherLetters", "PROYECTOS/ventas.vbp", {"Ventas.vbp"}},
+        VariantsCase{"ThroughDotDot", "Proyectos/Sub/../Ventas.VBP", {"Ventas.vbp"}},
+        VariantsCase{"AFolder", "proyectos/SUB", {"Sub"}},
+        VariantsCase{"Missing", "Proyectos/no.vbp", {}},
+        VariantsCase{"InAMissingFolder", "No/Ventas.vbp", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Files, ARefusedRenameLeavesBothFilesAsTheyWere) {

@@ -221,6 +221,27 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ReadFailsAt,
                                            ReadCut{"RightAfterALineStarted", -999}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file system that keeps a plain file opened without blocking from
+// waiting: the refused call is made again, waiting, and nothing fails.
+TEST_F(SeamFaults, AReadThatWouldBlockWaitsInstead) {
+    TempDrive drive;
+    HostFileServices files(drive.drives());
+    writeBytes(drive.host("Ventas.vbp"), contentCutAt(ReadCut{"InsideALine", 500}));
+    const auto expected = readAll(files, "C:\\Ventas.vbp");
+    faults::failReadOnce("Ventas.vbp", 1, EAGAIN);
+    EXPECT_EQ(readAll(files, "C:\\Ventas.vbp"), expected);
+}
+
+TEST_F(SeamFaults, AWriteThatWouldBlockWaitsInstead) {
+    TempDrive drive;
+    HostFileServices files(drive.drives());
+    faults::failWriteOnce("Ventas.vbp", 0, EAGAIN);
+    files.openForOutput("C:\\Ventas.vbp", 1);
+    files.printLine(1, "Type=Exe");
+    files.close(1);
+    EXPECT_EQ(readBytes(drive.host("Ventas.vbp")), "Type=Exe\r\n");
+}
+
 // ---------------------------------------------------------------------------
 // Whole rewrites through the run's failure handler, the box answered by the
 // scripted user after space was freed or the disk recovered.

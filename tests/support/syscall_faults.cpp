@@ -27,9 +27,10 @@ int __real_fsync(int fd);
 namespace morvane::testing::faults {
 namespace {
 
-struct ReadFault {
+// A read or write of a file that fails once, after good ones.
+struct CountedFault {
     std::string suffix;
-    int goodReads = 0;
+    int goodCalls = 0;
     int error = 0;
 };
 
@@ -46,7 +47,8 @@ struct UnlinkFault {
     int times = 0;
 };
 
-ReadFault readFault;
+CountedFault readFault;
+CountedFault writeFault;
 SpaceLimit space;
 std::vector<UnlinkFault> unlinkFaults;
 bool noRenameNoReplace = false;
@@ -84,10 +86,27 @@ std::string pathOf(int fd) {
     return size > 0 ? std::string(target, static_cast<std::size_t>(size)) : std::string();
 }
 
+// Whether the fault fails this call on the descriptor: errno is then set
+// and the fault spent.
+bool fires(CountedFault& fault, int fd) {
+    if (fault.suffix.empty() || !endsWith(pathOf(fd), fault.suffix)) return false;
+    if (fault.goodCalls > 0) {
+        --fault.goodCalls;
+        return false;
+    }
+    errno = fault.error;
+    fault = {};
+    return true;
+}
+
 }  // namespace
 
 void failReadOnce(const std::string& pathSuffix, int goodReads, int error) {
     readFault = {pathSuffix, goodReads, error};
+}
+
+void failWriteOnce(const std::string& pathSuffix, int goodWrites, int error) {
+    writeFault = {pathSuffix, goodWrites, error};
 }
 
 void limitSpace(const std::string& pathSuffix, std::size_t freeBytes) {
@@ -133,6 +152,7 @@ const std::vector<std::string>& log() {
 
 void reset() {
     readFault = {};
+    writeFault = {};
     space = {};
     unlinkFaults.clear();
     noRenameNoReplace = false;
@@ -169,19 +189,12 @@ int __wrap_open(const char* path, int flags, ...) {
 }
 
 ssize_t __wrap_read(int fd, void* buffer, size_t count) {
-    if (!readFault.suffix.empty() && endsWith(pathOf(fd), readFault.suffix)) {
-        if (readFault.goodReads == 0) {
-            const int error = readFault.error;
-            readFault = {};
-            errno = error;
-            return -1;
-        }
-        --readFault.goodReads;
-    }
+    if (fires(readFault, fd)) return -1;
     return __real_read(fd, buffer, count);
 }
 
 ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
+    if (fires(writeFault, fd)) return -1;
     if (space.armed && endsWith(pathOf(fd), space.suffix)) {
         if (space.room == 0) {
             ++space.failures;

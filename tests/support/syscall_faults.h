@@ -16,6 +16,9 @@ namespace morvane::testing::faults {
 // `goodReads` times, then one read fails with `error` (EIO: a failing disk,
 // a flaky network share); later reads succeed again.
 void failReadOnce(const std::string& pathSuffix, int goodReads, int error);
+// The same for the writes of such a file (EAGAIN: a file system that will
+// not wait for a file opened without blocking).
+void failWriteOnce(const std::string& pathSuffix, int goodWrites, int error);
 
 // A disk with `freeBytes` of room for the files whose host paths end with
 // `pathSuffix`, counted from now: the write that reaches the limit is cut

@@ -14,7 +14,7 @@ PosixFile::~PosixFile() {
 }
 
 // A file system that keeps a plain file opened without blocking from
-// waiting for it: the flag goes, and the reads wait from here on.
+// waiting for it: the flag goes, and the reads and writes wait from here on.
 bool PosixFile::waitFromNowOn() {
     const int flags = ::fcntl(fd_, F_GETFL);
     return flags >= 0 && (flags & O_NONBLOCK) != 0 &&
@@ -37,7 +37,9 @@ std::size_t PosixFile::write(const char* from, std::size_t size) {
         if (put > 0) return static_cast<std::size_t>(put);
         // A write that takes nothing without an error is a full disk as well.
         if (put == 0) throw failureFromErrno(ENOSPC);
-        if (errno != EINTR) throw failureFromErrno(errno);
+        const int error = errno;
+        if ((error == EAGAIN || error == EWOULDBLOCK) && waitFromNowOn()) continue;
+        if (error != EINTR) throw failureFromErrno(error);
     }
 }
 

@@ -64,8 +64,15 @@ FileId idOf(const struct stat& st) {
 void renameNoReplace(const fs::path& from, const fs::path& to, const std::string& fromName,
                      const std::string& toName) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS) throw failureOfPath(errno, to);
+    const int renameError = errno;
     struct stat st;
+    if (renameError != EINVAL && renameError != ENOSYS) {
+        // The kernel reports a missing source before a taken target. A
+        // failure on the way to either is told by the source's own look.
+        if (renameError == EEXIST) throw Failure(err::kFileExists);
+        if (::lstat(from.c_str(), &st) != 0) throw failureOfPath(errno, from);
+        throw failureOfPath(renameError, to);
+    }
     if (::lstat(from.c_str(), &st) != 0) throw failureOfPath(errno, from);
     if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
     if (::link(from.c_str(), to.c_str()) != 0) {
@@ -95,9 +102,11 @@ void syncFolder(const fs::path& folder) {
     if (result != 0 && error != EINVAL) throw failureFromErrno(error);
 }
 
-// Accepts only a plain file behind a descriptor opened without blocking, then
-// lets it block again. A folder, a device or a pipe is no text file: a pipe
-// could hang the program and a device could feed it lines without end.
+// Accepts only a plain file behind a descriptor opened without blocking. A
+// folder, a device or a pipe is no text file: a pipe could hang the program
+// and a device could feed it lines without end. The flag stays: Linux
+// ignores it for plain files, and a file system that does not have it so
+// makes the byte file let it block from its first refused read or write.
 struct stat checkPlainFile(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -109,13 +118,60 @@ struct stat checkPlainFile(int fd) {
         ::close(fd);
         throw Failure(err::kPathFileAccess);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw failureFromErrno(error);
-    }
     return st;
+}
+
+constexpr int kOutputFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+// Makes a new file under a name that an entry holds, and returns its
+// descriptor, or -1 with errno set.
+int openInPlaceOf(const fs::path& host, const FileNumbers& numbers) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0) {
+        // A file open under another number is never emptied beneath it.
+        if (S_ISREG(st.st_mode) && numbers.isOpenAs(idOf(st), false)) {
+            throw Failure(err::kFileAlreadyOpen);
+        }
+        if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
+        // A file that may not be written is not replaced behind its owner's back.
+        if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
+            throw failureOfPath(errno, host);
+        }
+        // The name gives way to a new file: writing into the one it named
+        // would go through a symbolic link, or empty whatever other file a
+        // hard link shares it with. A device or a pipe stays, and is refused
+        // below.
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(host.c_str()) != 0 &&
+            errno != ENOENT) {
+            throw failureOfPath(errno, host);
+        }
+    }
+    const int fd = ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Something took the name since: a plain file is replaced as above,
+    // anything else is opened as it is and refused if it is no plain file.
+    if (::lstat(host.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) throw failureOfPath(errno, host);
+        return ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    }
+    return ::open(host.c_str(), kOutputFlags);
+}
+
+// The host folder of a program path and its last name as the path spells
+// it. A path that ends in a separator, `.` or `..` names a folder: its
+// last name is the one the drive table resolves.
+std::pair<fs::path, std::string> folderAndName(const DriveTable& drives, const std::string& name) {
+    const std::size_t cut = name.find_last_of("\\/");
+    std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+    if (cut == std::string::npos && drive) start = 2;
+    const std::string file = name.substr(start);
+    if (file.empty() || file == "." || file == "..") {
+        const fs::path host = drives.toHost(name);
+        return {host.parent_path(), host.filename().string()};
+    }
+    return {drives.toHost(name.substr(0, start)), file};
 }
 
 }  // namespace
@@ -153,38 +209,9 @@ void HostFileServices::openForOutput(const std::string& name, int number) {
     // The name resolves to an existing file in any letter case, so a file
     // spelled differently on disk is replaced rather than joined by a twin.
     const fs::path host = drives_.toHost(name);
-    struct stat st;
-    if (::lstat(host.c_str(), &st) == 0) {
-        // A file open under another number is never emptied beneath it.
-        if (S_ISREG(st.st_mode) && numbers_.isOpenAs(idOf(st), false)) {
-            throw Failure(err::kFileAlreadyOpen);
-        }
-        if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
-        // A file that may not be written is not replaced behind its owner's back.
-        if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw failureOfPath(errno, host);
-        }
-        // The name gives way to a new file: writing into the one it named
-        // would go through a symbolic link, or empty whatever other file a
-        // hard link shares it with. A device or a pipe stays, and is refused
-        // below.
-        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(host.c_str()) != 0 &&
-            errno != ENOENT) {
-            throw failureOfPath(errno, host);
-        }
-    }
-    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Something took the name since: a plain file is replaced as above,
-        // anything else is opened as it is and refused if it is no plain file.
-        if (::lstat(host.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) throw failureOfPath(errno, host);
-            fd = ::open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        } else {
-            fd = ::open(host.c_str(), kFlags);
-        }
-    }
+    // A new name is made at once; only a name already taken is looked at.
+    int fd = ::open(host.c_str(), kOutputFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) fd = openInPlaceOf(host, numbers_);
     if (fd < 0) throw failureOfPath(errno, host);
     const struct stat opened = checkPlainFile(fd);
     numbers_.openWriter(number, posixFile(fd), idOf(opened));
@@ -206,9 +233,8 @@ void HostFileServices::checkWritable(const std::string& name) {
 
 void HostFileServices::kill(const std::string& name) {
     const fs::path host = drives_.toHost(name);
-    struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) throw failureOfPath(errno, host);
-    if (S_ISDIR(st.st_mode)) throw Failure(err::kPathFileAccess);
+    // A folder is refused by unlink itself (EISDIR, 75); a link is removed,
+    // never what it points to.
     if (::unlink(host.c_str()) != 0) throw failureOfPath(errno, host);
     renames_->freed(host);
 }
@@ -218,11 +244,9 @@ void HostFileServices::kill(const std::string& name) {
 // commit several times for each rewritten project.
 void HostFileServices::rename(const std::string& from, const std::string& to) {
     const fs::path source = drives_.toHost(from);
-    struct stat st;
-    if (::lstat(source.c_str(), &st) != 0) throw failureOfPath(errno, source);
-    // The target resolves to an existing entry in any letter case.
+    // The target resolves to an existing entry in any letter case, which
+    // the rename then refuses as taken (58); a missing source is 53.
     const fs::path target = drives_.toHost(to);
-    if (::lstat(target.c_str(), &st) == 0) throw Failure(err::kFileExists);
     // A name that a change not yet on disk took from its file goes to
     // another file only once that change is on disk, where the file system
     // might otherwise keep this rename and lose that change: the project's
@@ -246,16 +270,17 @@ void HostFileServices::syncRenames() {
 
 // Every entry of the folder counts, hidden entries and folders included;
 // they come from the folder's index where it has one.
+// Only the folder goes through the drive table: the name itself is matched
+// here, so resolving its spelling there first would look it up twice.
 std::vector<std::string> HostFileServices::caseVariants(const std::string& name) {
-    const fs::path host = drives_.toHost(name);
-    const std::string file = host.filename().string();
+    const auto [folder, file] = folderAndName(drives_, name);
     std::vector<std::string> found;
     if (file.empty()) return found;
-    if (auto indexed = FolderIndex::shared().variants(host.parent_path(), file)) return *indexed;
-    DIR* dir = ::opendir(host.parent_path().c_str());
+    if (auto indexed = FolderIndex::shared().variants(folder, file)) return *indexed;
+    DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         if (errno == ENOENT || errno == ENOTDIR) return found;
-        throw failureOfPath(errno, host.parent_path());
+        throw failureOfPath(errno, folder);
     }
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
