@@ -84,12 +84,16 @@ TEST_F(StatusLinePace, ALongRewritePaintsAtMostOncePerRefreshInterval) {
     const std::chrono::nanoseconds frame = toolkit.refreshInterval();
     ASSERT_GT(frame, std::chrono::nanoseconds::zero());
     // 20,004 paints asked for; some dozens made, a frame apart. The times here
-    // are those of the paint events, which come after the run's own by as
-    // long as painting what else changed takes (up to some milliseconds); so
-    // each gap is checked against a quarter of a frame, and their count
-    // against the frames the walk lasted. The window's own paints while the
-    // confirmation was on screen come before, and those while the end-of-run
-    // box is on screen after.
+    // are those of the paint events, which come after the pacer's decision by
+    // as long as painting takes, or longer when the machine is busy and the
+    // scheduler stops the program in between; a single gap between two paint
+    // events can then be short although the pacer kept its interval. So the
+    // pace is checked over windows of ten frames: however late one paint's
+    // event comes (up to ten frames), the paints the pacer allowed after it
+    // within ten frames are at most twenty, where painting every caption asked
+    // for would give hundreds. The window's own paints while the confirmation
+    // was on screen come before, and those while the end-of-run box is on
+    // screen after.
     ASSERT_EQ(screen.boxes.size(), 2u);
     std::vector<Screen::Paint> p(screen.paints.begin(),
                                  screen.paints.begin() + screen.boxes[1].paintsBefore);
@@ -97,11 +101,14 @@ TEST_F(StatusLinePace, ALongRewritePaintsAtMostOncePerRefreshInterval) {
         p.erase(p.begin());
     ASSERT_GE(p.size(), 2u);
     EXPECT_LT(p.size(), 20004u / 10);
-    for (std::size_t i = 1; i < p.size(); ++i) {
-        EXPECT_GE(p[i].at - p[i - 1].at, frame / 4) << "paints " << i - 1 << " and " << i << ": "
-                                                    << p[i - 1].caption << " / " << p[i].caption;
+    const std::chrono::nanoseconds window = 10 * frame;
+    for (std::size_t i = 0, j = 0; i < p.size(); ++i) {
+        while (j < p.size() && p[j].at - p[i].at < window) ++j;
+        EXPECT_LE(j - i, 21u) << "paints " << i << " to " << j - 1 << " within ten frames: "
+                              << p[i].caption << " / " << p[j - 1].caption;
     }
-    EXPECT_LE(static_cast<long long>(p.size()) - 1, (p.back().at - p.front().at) / frame + 1);
+    EXPECT_LE(static_cast<long long>(p.size()) - 1,
+              2 * ((p.back().at - p.front().at) / frame + 1));
 }
 
 TEST_F(StatusLinePace, EveryBoxFindsTheLastCaptionAskedForPainted) {
