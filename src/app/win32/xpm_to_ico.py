@@ -97,8 +97,8 @@ def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
     images = []
-    for spec in argv[2:]:
-        path, _, factor = spec.partition("@")
+    for argument in argv[2:]:
+        path, _, factor = argument.partition("@")
         images.append(scaled(read_xpm(path), int(factor or 1)))
     entries = [entry(image) for image in images]
     out = struct.pack("<HHH", 0, 1, len(entries))
