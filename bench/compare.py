@@ -71,16 +71,22 @@ class Run:
         self.figures = {k: int(v) for k, v in re.findall(r"(\w+)=(\d+)", text)}
 
 
-def alternate(a, b, runs):
-    """Runs the two makers of a Run alternately, after one untimed run of
-    each (caches warm, libraries loaded); the lists of their timed runs."""
-    a()
-    b()
-    ra, rb = [], []
+def take_turns(sides, runs):
+    """Runs the named makers of a Run in turns, after one untimed run of each
+    (caches warm, libraries loaded); each name's list of timed runs."""
+    for make in sides.values():
+        make()
+    timed = {name: [] for name in sides}
     for _ in range(runs):
-        ra.append(a())
-        rb.append(b())
-    return ra, rb
+        for name, make in sides.items():
+            timed[name].append(make())
+    return timed
+
+
+def alternate(a, b, runs):
+    """Two makers of a Run in turns (take_turns); the lists of their timed runs."""
+    timed = take_turns({"a": a, "b": b}, runs)
+    return timed["a"], timed["b"]
 
 
 def median(values):

@@ -78,12 +78,7 @@ def bench_window(args, table, tmp, env):
     if args.before:
         sides["many_before"] = lambda: drive(many, args.before)
         sides["one_before"] = lambda: drive(one, args.before)
-    for make in sides.values():
-        make()
-    runs = {name: [] for name in sides}
-    for _ in range(args.runs):
-        for name, make in sides.items():
-            runs[name].append(make())
+    runs = compare.take_turns(sides, args.runs)
     load_after = compare.load_average()
     if len(runs["find"][0].stdout.splitlines()) != len(files):
         sys.exit("find found another number of project files")
@@ -175,12 +170,7 @@ def bench_replace(args, table, tmp, env):
         sides["status_x_before"] = checked([args.before_bench, "rewrite-all", folder, "comun", "Base"],
                                            "the earlier morvane_bench_qt on X", env)
     load_before = compare.load_average()
-    for make in sides.values():
-        make()
-    runs = {name: [] for name in sides}
-    for _ in range(args.runs):
-        for name, make in sides.items():
-            runs[name].append(make())
+    runs = compare.take_turns(sides, args.runs)
     load_after = compare.load_average()
 
     ours = median(r.figures["replace_ns"] for r in runs["ours"])
