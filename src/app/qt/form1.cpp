@@ -21,6 +21,7 @@
 #include "app/qt/form_widgets.h"
 #include "app/qt/icon.h"
 #include "app/qt/project_list.h"
+#include "platform/answering_system.h"
 #include "platform/failure.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -95,7 +96,7 @@ Form1::Form1(const DriveTable& drives, QWidget* parent) : QWidget(parent) {
 void Form1::handle(const std::function<void()>& handler) {
     // While a run only lets the window answer the system, no handler runs:
     // this one waits, as input does, until events are next processed.
-    if (QtToolkit::answeringSystem()) {
+    if (AnsweringSystem::now()) {
         QTimer::singleShot(0, this, handler);
         return;
     }

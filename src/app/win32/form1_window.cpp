@@ -8,6 +8,7 @@
 #include "app/form_description.h"
 #include "app/text_entry.h"
 #include "app/win32/control_ids.h"
+#include "platform/answering_system.h"
 #include "platform/failure.h"
 #include "platform/win/wide.h"
 #include "platform/win32/dpi.h"
@@ -385,7 +386,7 @@ LRESULT Win32Form1::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     // A click on a control or a request to close that another program sends
     // while a run only answers the system waits in the queue, as input does,
     // until events are next processed.
-    if (Win32Toolkit::answeringSystem() && (message == WM_COMMAND || message == WM_CLOSE)) {
+    if (AnsweringSystem::now() && (message == WM_COMMAND || message == WM_CLOSE)) {
         ::PostMessageW(window, message, wParam, lParam);
         return 0;
     }

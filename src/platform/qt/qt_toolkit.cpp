@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/answering_system.h"
+
 namespace morvane {
 
 namespace {
@@ -150,10 +152,9 @@ std::chrono::nanoseconds QtToolkit::refreshInterval() const {
 }
 
 void QtToolkit::answerSystem() {
-    answering_ = true;
+    const AnsweringSystem::Scope answering;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::X11ExcludeTimers);
-    answering_ = false;
 }
 
 void QtToolkit::endProgram() {

@@ -45,10 +45,6 @@ class QtToolkit : public Toolkit {
     // question whether the window still responds is answered, exposed parts
     // are painted, and keys, clicks and the close button wait.
     void answerSystem() override;
-    // Whether answerSystem is running: a handler of the window reached then
-    // (a press by an accessibility tool comes as a posted event, not as
-    // input) is the window's to put off until events are next processed.
-    static bool answeringSystem() { return answering_; }
 
     // The window that the boxes belong to (centred over it); may stay unset.
     void setParentWindow(QWidget* window) { parent_ = window; }
@@ -80,7 +76,6 @@ class QtToolkit : public Toolkit {
     std::function<void()> ending_;
     bool endedByUnwinding_ = false;
     DialogObserver observer_;
-    static inline bool answering_ = false;
 };
 
 // The answer code of a message box button, and the buttons of a style code.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/answering_system.h"
 #include "platform/win/wide.h"
 #include "platform/win32/input_box.h"
 #include "platform/win32/message_box.h"
@@ -79,10 +80,9 @@ std::chrono::nanoseconds Win32Toolkit::refreshInterval() const {
 }
 
 void Win32Toolkit::answerSystem() {
-    answering_ = true;
+    const AnsweringSystem::Scope answering;
     MSG message;
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    answering_ = false;
 }
 
 int Win32Toolkit::runMessageLoop() {

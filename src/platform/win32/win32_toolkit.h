@@ -42,10 +42,6 @@ class Win32Toolkit : public Toolkit {
     // system's question whether the window still responds among them), and
     // posted messages and input stay queued.
     void answerSystem() override;
-    // Whether answerSystem is running: a message sent then that would run a
-    // handler of the window (a click sent by another program) is the
-    // window's to post back to its queue.
-    static bool answeringSystem() { return answering_; }
 
     // The window that owns the boxes and whose keys the dialog manager
     // handles (Tab, Shift+Tab, access keys).
@@ -64,7 +60,6 @@ class Win32Toolkit : public Toolkit {
     HWND main_ = nullptr;
     std::function<bool(MSG&)> filter_;
     std::function<void()> beforeEnd_;
-    static inline bool answering_ = false;
 };
 
 }  // namespace morvane
